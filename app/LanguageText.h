@@ -1,0 +1,17 @@
+#pragma once
+// Numbered texts of the language files: program folder + "language/" + id + ".lan",
+// section "KB.DIALOG", key = the text number. Read anew on every call, from any thread.
+
+#include <string>
+
+namespace corvid {
+
+inline constexpr wchar_t kDialogSection[] = L"KB.DIALOG";
+
+// Empty when the file, the section or the key is missing; values are cut to 259 characters.
+std::wstring GetLanguageText(const std::wstring& section, int number);
+
+// GetLanguageText(kDialogSection, number).
+std::wstring Text(int number);
+
+}  // namespace corvid

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Corvid needs.
+# Idempotent and non-interactive: packages already present are left alone and the
+# package lists are refreshed only when something is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config python3
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # core libraries
+  libsqlite3-dev sqlite3 libpugixml-dev libhidapi-dev libudev-dev
+  libcurl4-openssl-dev libminizip-dev zlib1g-dev
+  libpulse-dev libxkbcommon-dev libdbus-1-dev
+  # toolkit: windows, drawing, text, images, fonts
+  libx11-dev libxext-dev libxrandr-dev libcairo2-dev libpango1.0-dev libgif-dev
+  libfontconfig-dev fonts-open-sans fonts-wqy-microhei
+  # looking at the program without a display
+  xvfb xdotool x11-apps imagemagick xdg-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "setup: done"

@@ -1,0 +1,3 @@
+namespace Tessel {
+const char* Version() { return "1.0.0"; }
+}  // namespace Tessel

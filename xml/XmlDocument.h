@@ -1,0 +1,60 @@
+#pragma once
+// A cursor over an XML document, the way the catalogue, layout and exchange-file code walks
+// it: a current level (the children of one parent element) and a current position on that
+// level. Searching moves forward from the current position only, so readers depend on the
+// order of elements in the file.
+
+#include <memory>
+#include <string>
+
+namespace corvid {
+
+class XmlDocument {
+ public:
+  XmlDocument();
+  ~XmlDocument();
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+
+  // Reads and parses a file. False when it cannot be read or is not well-formed; the
+  // document is then empty. The position is reset to before the first top-level element.
+  bool LoadFile(const std::wstring& path);
+
+  // Replaces the document by the given text (a new document, e.g. an XML declaration that
+  // elements are added after). False when the text is not well-formed.
+  bool SetDoc(const std::wstring& text);
+
+  // Finds the next sibling element named `name` after the current position at the current
+  // level (from the first element when there is no position yet) and makes it current.
+  // When none follows, the position is left as it was and the result is false.
+  bool FindElem(const std::wstring& name);
+
+  // Enters the current element: its children become the current level, with no position.
+  bool IntoElem();
+  // Leaves to the parent level; the element that was entered becomes the current position.
+  bool OutOfElem();
+  // Back to the top level with no position.
+  void ResetPos();
+
+  // Attribute of the current element; empty when absent or when there is no current element.
+  std::wstring GetAttrib(const std::wstring& name) const;
+  // The current element's name; empty without a current element.
+  std::wstring GetTagName() const;
+
+  // Adds an element after the current position at the current level (first on the level
+  // when there is no position) and makes it current.
+  bool AddElem(const std::wstring& name);
+  bool SetAttrib(const std::wstring& name, const std::wstring& value);
+  bool SetAttrib(const std::wstring& name, long long value);
+
+  // Writes the document as UTF-8.
+  bool Save(const std::wstring& path) const;
+  // The document as UTF-8 text, as Save writes it.
+  std::string ToUtf8() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvid
