@@ -1,0 +1,307 @@
+#include "update/UpdateTasks.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/Text.h"
+#include "update/Launch.h"
+#include "update/LocalHttpServer.h"
+#include "update/ZipBuilder.h"
+
+namespace corvid {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExecutableEntry;
+using testing::IsolatedHome;
+using testing::ListTree;
+using testing::LocalHttpServer;
+using testing::SymlinkEntry;
+using testing::WriteZip;
+using testing::ZipEntry;
+
+// The packaged program of the end-to-end tests: it leaves a marker next to itself.
+constexpr char kMarkerScript[] = "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n";
+
+// Waits (bounded) for a detached program to leave its file.
+bool WaitForFile(const fs::path& path) {
+  for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return fs::exists(path);
+}
+
+class RecordingView : public UpdateView {
+ public:
+  void OnLatestVersion(UpdateKind, const std::wstring& latest) override { events.push_back(L"latest " + latest); }
+  void OnDownloadStarted(UpdateKind, const std::wstring& url) override { events.push_back(L"download " + url); }
+  void OnDownloadProgress(UpdateKind, uint64_t received, uint64_t) override { lastReceived = received; }
+  void OnDownloadFailed(UpdateKind, const std::wstring& program) override { events.push_back(L"failed " + program); }
+  void OnHandOver(UpdateKind, const std::wstring& program) override { events.push_back(L"hand over " + program); }
+
+  std::vector<std::wstring> events;
+  uint64_t lastReceived = 0;
+};
+
+class UpdateTasksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.running());
+    context_.installedSoftwareVersion = L"1.0.3";
+    context_.softwareBaseUrl = server_.wbase() + L"upd/";
+    context_.firmwareBaseUrl = server_.wbase() + L"fw/";
+    context_.view = &view_;
+    context_.startProgram = [this](const std::wstring& program) {
+      started_.push_back(program);
+      return startResult_;
+    };
+    context_.exitProcess = [this](int code) { exits_.push_back(code); };
+  }
+
+  fs::path dataFolder() const { return home_.documents() / "Ardenza V4 Max Gaming Mouse(209) Files"; }
+  fs::path temp() const { return dataFolder() / "temp"; }
+  std::wstring TempFile(const std::string& name) const { return Utf8ToWide((temp() / name).string()); }
+  std::vector<std::string> RequestPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& line : server_.Requests()) paths.push_back(line.substr(0, line.find('\t')));
+    return paths;
+  }
+
+  IsolatedHome home_;
+  LocalHttpServer server_;
+  RecordingView view_;
+  UpdateContext context_;
+  std::vector<std::wstring> started_;
+  std::vector<int> exits_;
+  bool startResult_ = true;
+};
+
+struct SoftwareCase {
+  const char* answer;  // nullptr: the server has no "version"
+  bool due;
+  const wchar_t* latest;
+};
+
+TEST_F(UpdateTasksTest, SoftwareCheckTakesShortAnswersAndAsksForTheDownloadWhenNewerOrShapedDifferently) {
+  const SoftwareCase cases[] = {
+      {"1.0.10", true, L"1.0.10"},
+      {"1.0", true, L"1.0"},  // different number of components
+      {"1.0.3", false, L"1.0.3"},
+      {"1.0.3\r\n", false, L"1.0.3\r\n"},
+      {"1.0.2", false, L"1.0.2"},
+      {"1234567890", true, L"1234567890"},  // 10 characters: still a version
+      {"12345678901", false, L"previous"},   // 11: an error page, ignored
+      {"<html><body>Not Found</body></html>", false, L"previous"},
+      {"", false, L"previous"},
+      {nullptr, false, L"previous"},
+  };
+  for (const auto& c : cases) {
+    std::error_code ec;
+    fs::remove(server_.root() / "upd" / "version", ec);
+    if (c.answer) server_.Serve("upd/version", c.answer);
+    context_.latestSoftwareVersion = L"previous";
+    EXPECT_EQ(CheckSoftwareVersion(context_), c.due) << (c.answer ? c.answer : "(none)");
+    EXPECT_EQ(context_.latestSoftwareVersion, c.latest) << (c.answer ? c.answer : "(none)");
+  }
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(exits_.empty());
+}
+
+TEST_F(UpdateTasksTest, ChecksWithoutAnAddressAskNobody) {
+  context_.softwareBaseUrl.clear();
+  context_.firmwareBaseUrl.clear();
+  context_.latestFirmwareVersion = L"stale";
+  EXPECT_FALSE(CheckSoftwareVersion(context_));
+  EXPECT_FALSE(CheckFirmwareVersion(context_, 0x0105));
+  EXPECT_EQ(context_.latestFirmwareVersion, L"");
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(UpdateTasksTest, NoServerMeansNoNewsAndNoDownload) {
+  context_.softwareBaseUrl = L"http://127.0.0.1:" + std::to_wstring(testing::UnusedLocalPort()) + L"/";
+  context_.latestSoftwareVersion = L"previous";
+  EXPECT_FALSE(CheckSoftwareVersion(context_));
+  EXPECT_EQ(context_.latestSoftwareVersion, L"previous");
+  EXPECT_TRUE(view_.events.empty());
+}
+
+struct FirmwareCase {
+  uint32_t release;
+  const char* answer;
+  bool due;
+  const wchar_t* latest;
+};
+
+TEST_F(UpdateTasksTest, FirmwareCheckComparesTheHexReleaseReadAsDecimal) {
+  const FirmwareCase cases[] = {
+      {0x0105, "106", true, L"106"},
+      {0x0110, "109", false, L"109"},
+      {0x0110, "110", false, L"110"},
+      {0x0110, "111\r\n", true, L"111\r\n"},
+      {0x0105, "12345678901", false, L""},  // too long: ignored, and the stale value is gone
+      {0x0105, nullptr, false, L""},
+  };
+  for (const auto& c : cases) {
+    std::error_code ec;
+    fs::remove(server_.root() / "fw" / "version", ec);
+    if (c.answer) server_.Serve("fw/version", c.answer);
+    context_.latestFirmwareVersion = L"stale";
+    EXPECT_EQ(CheckFirmwareVersion(context_, c.release), c.due) << std::hex << c.release;
+    EXPECT_EQ(context_.latestFirmwareVersion, c.latest) << std::hex << c.release;
+  }
+}
+
+// An installed 1.0.3 against a latest 1.0.10: download, unpack, start the packaged program
+// (which leaves its marker) and end with exit code 0.
+TEST_F(UpdateTasksTest, NewerSoftwareIsDownloadedUnpackedAndHandedOver) {
+  server_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.10.exe", kMarkerScript), ZipEntry{"notes.txt", "new"}}));
+  context_.startProgram = nullptr;  // the real start
+
+  ASSERT_TRUE(CheckSoftwareVersion(context_));
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kHandedOver);
+
+  EXPECT_EQ(exits_, std::vector<int>{0});
+  EXPECT_TRUE(WaitForFile(temp() / "marker"));
+  EXPECT_FALSE(fs::exists(temp() / "Mouse-Software-1.0.10.zip")) << "an archive that opened is deleted";
+  EXPECT_TRUE(fs::exists(temp() / "notes.txt"));
+  EXPECT_EQ(RequestPaths(), (std::vector<std::string>{"/upd/version", "/upd///Mouse-Software-1.0.10.zip"}));
+  const std::wstring url = server_.wbase() + L"upd///Mouse-Software-1.0.10.zip";
+  EXPECT_EQ(view_.events, (std::vector<std::wstring>{L"latest 1.0.10", L"download " + url,
+                                                     L"hand over " + TempFile("Mouse-Software-1.0.10.exe")}));
+  EXPECT_GT(view_.lastReceived, 0u);
+}
+
+TEST_F(UpdateTasksTest, TheHandOverEndsTheRealProcessWithExitCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  server_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.10.exe", kMarkerScript)}));
+  context_.startProgram = nullptr;
+  context_.exitProcess = nullptr;
+
+  EXPECT_EXIT(
+      {
+        if (CheckSoftwareVersion(context_)) DownloadSoftware(context_);
+        std::_Exit(3);  // reached only when the hand-over did not end the process
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(WaitForFile(temp() / "marker"));
+}
+
+TEST_F(UpdateTasksTest, EqualVersionsDoNothing) {
+  server_.Serve("upd/version", "1.0.3");
+  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.3.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.3.exe", kMarkerScript)}));
+  EXPECT_FALSE(CheckSoftwareVersion(context_));
+  EXPECT_EQ(RequestPaths(), std::vector<std::string>{"/upd/version"});
+  EXPECT_FALSE(fs::exists(temp()));
+}
+
+TEST_F(UpdateTasksTest, FirmwareToolUsesItsOwnAddressAndNames) {
+  server_.Serve("fw/version", "106");
+  ASSERT_TRUE(WriteZip(server_.root() / "fw" / "FlashPilot-106.zip", {ExecutableEntry("FlashPilot-106.exe", "x")}));
+  ASSERT_TRUE(CheckFirmwareVersion(context_, 0x0105));
+  EXPECT_EQ(DownloadFirmwareTool(context_), DownloadOutcome::kHandedOver);
+  EXPECT_EQ(started_, std::vector<std::wstring>{TempFile("FlashPilot-106.exe")});
+  EXPECT_EQ(exits_, std::vector<int>{0});
+  EXPECT_TRUE(fs::exists(temp() / "FlashPilot-106.exe"));
+  EXPECT_EQ(RequestPaths(), (std::vector<std::string>{"/fw/version", "/fw///FlashPilot-106.zip"}));
+}
+
+struct FailedDownloadCase {
+  const char* what;
+  const char* archive;  // nullptr: the server has none
+  DownloadOutcome outcome;
+  bool archiveStays;  // an archive that does not open stays in temp/
+};
+
+// The process may only end when something takes over from it; every other outcome leaves
+// the program running.
+TEST_F(UpdateTasksTest, DownloadsThatGiveNoProgramKeepTheProgramRunning) {
+  ASSERT_TRUE(WriteZip(home_.dir() / "whole.zip", {ExecutableEntry("Mouse-Software-1.0.10.exe", "x")}));
+  const std::string whole = testing::ReadBytes(home_.dir() / "whole.zip");
+  ASSERT_TRUE(WriteZip(home_.dir() / "other.zip", {ZipEntry{"readme.txt", "no program here"}}));
+  const std::string withoutProgram = testing::ReadBytes(home_.dir() / "other.zip");
+
+  const FailedDownloadCase cases[] = {
+      {"no archive on the server", nullptr, DownloadOutcome::kNoArchive, false},
+      {"an error page instead", "<html>500</html>", DownloadOutcome::kNoProgram, true},
+      {"a truncated archive", nullptr, DownloadOutcome::kNoProgram, true},
+      {"an archive without the program", nullptr, DownloadOutcome::kNoProgram, false},
+  };
+  context_.startProgram = nullptr;  // the real start, which fails for a missing program
+  context_.latestSoftwareVersion = L"1.0.10";
+  for (const auto& c : cases) {
+    const std::string what = c.what;
+    fs::remove_all(temp());
+    std::error_code ec;
+    fs::remove(server_.root() / "upd" / "Mouse-Software-1.0.10.zip", ec);
+    if (c.archive) server_.Serve("upd/Mouse-Software-1.0.10.zip", c.archive);
+    if (what == "a truncated archive") server_.Serve("upd/Mouse-Software-1.0.10.zip", whole.substr(0, whole.size() / 2));
+    if (what == "an archive without the program") server_.Serve("upd/Mouse-Software-1.0.10.zip", withoutProgram);
+    view_.events.clear();
+
+    EXPECT_EQ(DownloadSoftware(context_), c.outcome) << what;
+    EXPECT_EQ(fs::exists(temp() / "Mouse-Software-1.0.10.zip"), c.archiveStays) << what;
+    EXPECT_FALSE(fs::exists(temp() / "Mouse-Software-1.0.10.exe")) << what;
+    ASSERT_FALSE(view_.events.empty());
+    EXPECT_EQ(view_.events.back(), L"failed " + TempFile("Mouse-Software-1.0.10.exe")) << what;
+  }
+  EXPECT_TRUE(exits_.empty());
+}
+
+TEST_F(UpdateTasksTest, AHostileArchiveWritesNothingOutsideTemp) {
+  const fs::path home = home_.dir().path();
+  const std::vector<std::string> before = ListTree(home);
+  server_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+                       {ZipEntry{"../../../escaped.txt", "x"}, ZipEntry{"a/../../escaped.txt", "x"},
+                        ZipEntry{"..\\..\\escaped.txt", "x"}, ZipEntry{(home / "absolute.txt").string(), "x"},
+                        ZipEntry{"C:\\..\\escaped.txt", "x"}, SymlinkEntry("up", home.string()),
+                        ZipEntry{"up/through-link.txt", "x"}, ExecutableEntry("Mouse-Software-1.0.10.exe", "x")}));
+
+  ASSERT_TRUE(CheckSoftwareVersion(context_));
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kHandedOver);
+
+  // Everything new below the home is temp/, inside it, or one of the folders leading to it.
+  const std::string tempPath = temp().lexically_relative(home).generic_string();
+  for (const std::string& path : ListTree(home)) {
+    if (std::find(before.begin(), before.end(), path) != before.end()) continue;
+    const bool inTemp = path == tempPath || path.rfind(tempPath + "/", 0) == 0;
+    const bool leadsToTemp = tempPath.rfind(path + "/", 0) == 0;
+    EXPECT_TRUE(inTemp || leadsToTemp) << path;
+  }
+  EXPECT_FALSE(fs::exists(home / "escaped.txt"));
+  EXPECT_FALSE(fs::exists(home / "through-link.txt"));
+  EXPECT_FALSE(fs::is_symlink(temp() / "up"));
+}
+
+TEST_F(UpdateTasksTest, VersionTextsThatAreNoFileNamesAreNeverDownloaded) {
+  for (const wchar_t* version : {L"../../x", L"a/b", L"..\\x", L"..", L"1.0.4\r\n", L""}) {
+    context_.latestSoftwareVersion = version;
+    EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNoArchive) << version;
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_FALSE(fs::exists(temp()));
+  EXPECT_TRUE(exits_.empty());
+}
+
+TEST(StartProgram, RunsExecutablesDetachedAndReportsWhatCouldNotStart) {
+  testing::TempDir dir;
+  const fs::path script = dir.Write("run.exe", kMarkerScript);
+  fs::permissions(script, fs::perms::owner_all);
+  EXPECT_TRUE(StartProgram(Utf8ToWide(script.string())));
+  EXPECT_TRUE(WaitForFile(dir / "marker"));
+
+  const fs::path garbage = dir.Write("garbage.exe", std::string("\x01\x02\x03 not a program", 18));
+  fs::permissions(garbage, fs::perms::owner_all);
+  EXPECT_FALSE(StartProgram(Utf8ToWide(garbage.string())));
+
+  EXPECT_FALSE(StartProgram(Utf8ToWide((dir / "missing.exe").string())));
+  EXPECT_FALSE(StartProgram(Utf8ToWide(dir.path().string())));
+}
+
+}  // namespace
+}  // namespace corvid
