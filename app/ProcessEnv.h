@@ -3,6 +3,7 @@
 // current language and the folder layout. Paths are wide strings with "/" separators;
 // folders end with "/".
 
+#include <cstddef>
 #include <string>
 
 namespace corvid {
@@ -14,10 +15,16 @@ inline constexpr int kLanguageEnglish = 1033;
 
 // Per-user values, kept as name=value lines in $XDG_CONFIG_HOME/<product>/registry.ini.
 // A missing file is a key that does not exist yet; reading creates it and gives 0. Any
-// other failure to open gives 0. Values are decimal texts of at most 255 bytes.
+// other failure to open gives 0. Values are decimal texts of at most 255 bytes; a longer
+// value, a missing one and text that is not a number read as 0. Names compare ignoring
+// ASCII case, as registry value names do.
+inline constexpr size_t kSettingValueMaxBytes = 255;
 int ReadSettingInt(const std::wstring& name);
-// Writes nothing (and says nothing) when the settings file cannot be opened.
-void WriteSettingString(const std::wstring& name, const std::wstring& text);
+// Replaces or adds one value and keeps every other line of the file as it was; a missing
+// file (and its folder) is created. Writes nothing when the file exists but cannot be
+// read or replaced, or when the name or text cannot be kept on one line (empty name, "=",
+// line breaks, NUL, a text over 255 bytes); the result says whether the value was stored.
+bool WriteSettingString(const std::wstring& name, const std::wstring& text);
 // As ReadSettingInt("LCID"), except that failures other than a missing key give 2052.
 int ReadLanguageId();
 void WriteLanguageId(int id);
@@ -29,7 +36,7 @@ void SetCurrentLanguageId(int id);
 // locales give 2052, everything else 1033.
 int SystemDefaultLanguageId();
 
-// Folder of the running program file.
+// Folder of the running program file, with a trailing "/".
 std::wstring GetProgramFolder();
 // Program folder + "skins/theme1/".
 std::wstring GetSkinFolder();

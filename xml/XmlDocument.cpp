@@ -2,9 +2,11 @@
 
 #include <pugixml.hpp>
 
-#include <fstream>
+#include <algorithm>
 #include <sstream>
+#include <string_view>
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 namespace corvid {
@@ -22,6 +24,49 @@ struct XmlDocument::Impl {
 
 namespace {
 
+// Fragment parsing keeps text outside the root element and accepts a document without
+// elements, so that both can be judged here rather than silently dropped by the parser.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_fragment;
+
+bool ParseInto(pugi::xml_document& doc, const std::string& bytes) {
+  return static_cast<bool>(doc.load_buffer(bytes.data(), bytes.size(), kParseOptions));
+}
+
+int CountTopLevelElements(const pugi::xml_document& doc) {
+  int count = 0;
+  for (pugi::xml_node n : doc.children()) count += n.type() == pugi::node_element;
+  return count;
+}
+
+bool HasTopLevelText(const pugi::xml_document& doc) {
+  for (pugi::xml_node n : doc.children()) {
+    if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) return true;
+  }
+  return false;
+}
+
+// UTF-16 and UTF-32 texts carry NUL bytes; in any other text a NUL ends what the parser
+// sees, so whatever follows it would be ignored instead of rejected.
+bool HasStrayNul(const std::string& bytes) {
+  if (bytes.find('\0') == std::string::npos) return false;
+  const std::string_view head(bytes.data(), std::min<size_t>(bytes.size(), 4));
+  const bool utf16_or_32 = head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF" ||
+                           (head.size() >= 2 && (head[0] == '\0' || head[1] == '\0'));
+  return !utf16_or_32;
+}
+
+// pugixml accepts several root elements, text around the root and a declaration anywhere;
+// an XML document has exactly one root (none yet for a new one), nothing but markup around
+// it, and the declaration first.
+bool IsWellFormedDocument(const pugi::xml_document& doc, const std::string& bytes, bool root_required) {
+  const int roots = CountTopLevelElements(doc);
+  if (roots > 1 || (root_required && roots == 0) || HasTopLevelText(doc) || HasStrayNul(bytes)) return false;
+  for (pugi::xml_node n : doc.children()) {
+    if (n.type() == pugi::node_declaration && n != doc.first_child()) return false;
+  }
+  return true;
+}
+
 pugi::xml_node NextElement(pugi::xml_node from) {
   for (pugi::xml_node n = from; n; n = n.next_sibling()) {
     if (n.type() == pugi::node_element) return n;
@@ -37,15 +82,9 @@ XmlDocument::~XmlDocument() = default;
 bool XmlDocument::LoadFile(const std::wstring& path) {
   impl_->doc.reset();
   impl_->Reset();
-  std::ifstream in(WideToUtf8(path), std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  const std::string bytes = buffer.str();
-  const pugi::xml_parse_result result =
-      impl_->doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration);
-  if (!result) {
+  std::string bytes;
+  if (ReadFileBytes(path, &bytes) != FileReadResult::kRead) return false;
+  if (!ParseInto(impl_->doc, bytes) || !IsWellFormedDocument(impl_->doc, bytes, true)) {
     impl_->doc.reset();
     impl_->Reset();
     return false;
@@ -57,11 +96,11 @@ bool XmlDocument::LoadFile(const std::wstring& path) {
 bool XmlDocument::SetDoc(const std::wstring& text) {
   impl_->doc.reset();
   const std::string utf8 = WideToUtf8(text);
-  const pugi::xml_parse_result result =
-      impl_->doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_declaration);
-  if (!result) impl_->doc.reset();
+  // A new document is usually just its declaration, elements being added afterwards.
+  const bool parsed = ParseInto(impl_->doc, utf8) && IsWellFormedDocument(impl_->doc, utf8, false);
+  if (!parsed) impl_->doc.reset();
   impl_->Reset();
-  return static_cast<bool>(result);
+  return parsed;
 }
 
 bool XmlDocument::FindElem(const std::wstring& name) {
@@ -104,6 +143,9 @@ std::wstring XmlDocument::GetTagName() const {
 
 bool XmlDocument::AddElem(const std::wstring& name) {
   const std::string utf8 = WideToUtf8(name);
+  if (utf8.empty()) return false;
+  // A second root element would make the saved file unreadable.
+  if (impl_->parent == impl_->doc && CountTopLevelElements(impl_->doc) > 0) return false;
   pugi::xml_node added;
   if (impl_->current) {
     added = impl_->parent.insert_child_after(pugi::node_element, impl_->current);
@@ -120,8 +162,8 @@ bool XmlDocument::AddElem(const std::wstring& name) {
 }
 
 bool XmlDocument::SetAttrib(const std::wstring& name, const std::wstring& value) {
-  if (!impl_->current) return false;
   const std::string key = WideToUtf8(name);
+  if (!impl_->current || key.empty()) return false;
   pugi::xml_attribute attr = impl_->current.attribute(key.c_str());
   if (!attr) attr = impl_->current.append_attribute(key.c_str());
   return attr.set_value(WideToUtf8(value).c_str());
@@ -138,12 +180,8 @@ std::string XmlDocument::ToUtf8() const {
 }
 
 bool XmlDocument::Save(const std::wstring& path) const {
-  std::ofstream out(WideToUtf8(path), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  const std::string text = ToUtf8();
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return static_cast<bool>(out);
+  // Replaced in one step so that a failed save never leaves half an exchange file behind.
+  return WriteFileAtomically(path, ToUtf8());
 }
 
 }  // namespace corvid

@@ -16,12 +16,14 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  // Reads and parses a file. False when it cannot be read or is not well-formed; the
+  // Reads and parses a file. False when it cannot be read or is not well-formed (which
+  // includes an empty file, several root elements and text outside the root); the
   // document is then empty. The position is reset to before the first top-level element.
   bool LoadFile(const std::wstring& path);
 
   // Replaces the document by the given text (a new document, e.g. an XML declaration that
-  // elements are added after). False when the text is not well-formed.
+  // elements are added after; it may have no element yet). False when the text is not
+  // well-formed; the document is then empty.
   bool SetDoc(const std::wstring& text);
 
   // Finds the next sibling element named `name` after the current position at the current
@@ -42,12 +44,14 @@ class XmlDocument {
   std::wstring GetTagName() const;
 
   // Adds an element after the current position at the current level (first on the level
-  // when there is no position) and makes it current.
+  // when there is no position) and makes it current. False for an empty name and for a
+  // second element at the top level: a document has one root.
   bool AddElem(const std::wstring& name);
   bool SetAttrib(const std::wstring& name, const std::wstring& value);
   bool SetAttrib(const std::wstring& name, long long value);
 
-  // Writes the document as UTF-8.
+  // Writes the document as UTF-8, replacing the file in one step (an existing file stays
+  // as it was when the save fails).
   bool Save(const std::wstring& path) const;
   // The document as UTF-8 text, as Save writes it.
   std::string ToUtf8() const;

@@ -1,0 +1,23 @@
+// A text lookup reads its language file again every time; a page build does a few hundred.
+
+#include <benchmark/benchmark.h>
+
+#include "app/LanguageText.h"
+#include "app/ProcessEnv.h"
+#include "platform/Text.h"
+
+namespace {
+
+void BM_TextLookup(benchmark::State& state) {
+  corvid::SetProgramFolderOverride(corvid::Utf8ToWide(CORVID_PROGRAM_DIR));
+  corvid::SetCurrentLanguageId(static_cast<int>(state.range(0)));
+  int number = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(corvid::Text(number == 0 ? 3 : 929));  // first and last entry
+    number ^= 1;
+  }
+  corvid::SetProgramFolderOverride(L"");
+}
+BENCHMARK(BM_TextLookup)->Arg(corvid::kLanguageEnglish)->Arg(corvid::kLanguageChinese);
+
+}  // namespace

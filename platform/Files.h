@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reads and replacing writes, and the one spelling of relative paths. Paths are
+// wide strings inside the program and UTF-8 at the system boundary.
+
+#include <string>
+#include <string_view>
+
+namespace corvid {
+
+enum class FileReadResult {
+  kRead,     // the bytes were read
+  kMissing,  // no file and no folder of that name (a parent folder may be missing as well)
+  kFailed,   // it exists but cannot be read, is not a regular file, or a parent is not a folder
+};
+
+// Reads a regular file completely; `bytes` is left empty unless the result is kRead.
+FileReadResult ReadFileBytes(const std::wstring& path, std::string* bytes);
+
+// Replaces the file's content as one step: the bytes go to a temporary file in the same
+// folder, which is flushed and renamed over the target, so a reader sees either the old
+// or the new content and a failure leaves the old file untouched. An existing file keeps
+// its permission bits.
+bool WriteFileAtomically(const std::wstring& path, std::string_view bytes);
+
+// Skin and data file names are written with "\" or "//" as separators in places
+// ("icon\mode_usb.png", "icon//icon_circle.png"); both name the same file as
+// "icon/mode_usb.png". Backslashes become "/" and runs of separators collapse into one.
+std::wstring NormalizePath(std::wstring_view path);
+
+}  // namespace corvid
