@@ -6,5 +6,6 @@ kind=${1:?usage: scripts/sanitize.sh address|thread}
 export BUILD_DIR=build-$kind
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 bash scripts/test.sh -DCORVID_SANITIZE="$kind" -DCORVID_BUILD_BENCH=OFF
