@@ -1,0 +1,211 @@
+#include "device/DeviceLink.h"
+
+#include <cstdio>
+#include <cwctype>
+
+#include "platform/Text.h"
+
+namespace corvid {
+namespace {
+
+constexpr int32_t kLastKeyboardDeviceType = 600;
+
+std::wstring UpperCase(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+  return text;
+}
+
+std::wstring Hex4(int32_t value) {
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+}  // namespace
+
+DeviceLink::DeviceLink(DeviceSet& devices, DeviceView& view, DeviceLinkHost& host)
+    : devices_(devices), view_(view), host_(host) {}
+
+void DeviceLink::SetCatalogue(std::vector<DeviceModeEntry> rows) {
+  for (auto& row : rows) row.connected = false;
+  std::lock_guard lock(catalogue_mutex_);
+  catalogue_ = std::move(rows);
+}
+
+std::vector<DeviceModeEntry> DeviceLink::Catalogue() const {
+  std::lock_guard lock(catalogue_mutex_);
+  return catalogue_;
+}
+
+std::wstring DeviceLink::SelectedDeviceInfo() const {
+  std::lock_guard lock(catalogue_mutex_);
+  return selected_device_info_;
+}
+
+void DeviceLink::RefreshDeviceList() {
+  online_ = false;
+  devices_.Rebuild();
+  view_.ResetAllDeviceStates();
+
+  // The view is called outside the catalogue lock: it may read the catalogue itself.
+  std::vector<std::pair<int32_t, int>> states;
+  {
+    std::lock_guard lock(catalogue_mutex_);
+    for (DeviceModeEntry& row : catalogue_) {
+      int state = kSelectorNotConnected;
+      if (devices_.FindOnlineRecord(row.vid, row.pid, row.mode) >= 0) {
+        online_ = true;
+        row.connected = true;
+        state = kSelectorConnected;
+      }
+      states.emplace_back(row.device_type, state);
+    }
+  }
+  for (const auto& [device_type, state] : states) view_.SetDeviceState(device_type, state);
+
+  if (devices_.RecordCount() > 0) {
+    current_device_type_ = kFirstMouseDeviceType;
+    device_present_ = true;
+  } else {
+    device_present_ = false;
+  }
+}
+
+void DeviceLink::UpdateDeviceView() {
+  const int32_t selected_type = view_.SelectedDeviceType();
+  if (selected_type == 0) {
+    view_.ShowDeviceState(DeviceViewState::kNoDevice);
+    return;
+  }
+  if (selected_type <= kLastKeyboardDeviceType) {
+    view_.ShowDeviceState(DeviceViewState::kKeyboardFamily);
+  } else if (!device_present_) {
+    view_.ShowDeviceState(DeviceViewState::kNotConnected);
+  } else {
+    devices_.SetCurrentDeviceType(kFirstMouseDeviceType);
+    connection_mode_ = devices_.ConnectionMode();
+    switch (connection_mode_) {
+      case kModeCable:
+        SelectDevice();
+        view_.ShowDeviceState(DeviceViewState::kMouseByCable);
+        break;
+      case kModeReceiverAlias:
+      case kModeReceiver:
+        if (online_) {
+          SelectDevice();
+          view_.ShowDeviceState(DeviceViewState::kMouseByReceiver);
+        } else {
+          view_.ShowDeviceState(DeviceViewState::kReceiverNotAnswering);
+        }
+        break;
+      default:
+        view_.ShowDeviceState(DeviceViewState::kMouseOff);
+        break;
+    }
+  }
+  last_change_kind_ = DeviceChangeRecord::kNone;
+}
+
+void DeviceLink::SelectDevice() {
+  const int32_t selected_type = view_.SelectedDeviceType();
+  if (selected_type == 0) return;
+
+  host_.CloseSettingsDatabase();
+  selected_record_ = -1;
+
+  DeviceModeEntry row;
+  int row_index = -1;
+  {
+    std::lock_guard lock(catalogue_mutex_);
+    for (size_t i = 0; i < catalogue_.size(); ++i) {
+      if (catalogue_[i].device_type == selected_type) {
+        row = catalogue_[i];
+        row_index = static_cast<int>(i);
+        selected_device_info_ = row.device_info;
+        break;
+      }
+    }
+  }
+  if (row_index >= 0) {
+    selected_row_ = row_index;
+    host_.LoadDeviceLayout(row);
+    host_.OpenDeviceDatabase(row.device_type);
+    selected_record_ = devices_.FindRecord(row.vid, row.pid);
+  }
+
+  host_.PostTask(kTaskCheckFirmwareVersion);
+  host_.PostTask(kTaskRefreshDeviceStatus);
+
+  current_device_type_ = selected_type;
+  host_.ResetProfileSelection();
+}
+
+void DeviceLink::HandleDeviceChange(const hid::DeviceChange& change) {
+  if (change.kind == hid::DeviceChangeKind::kArrival) {
+    OnDeviceArrival(change.interface_name);
+  } else if (change.kind == hid::DeviceChangeKind::kRemoval) {
+    OnDeviceRemoval(change.interface_name);
+  }
+}
+
+void DeviceLink::OnDeviceArrival(const std::string& interface_name) {
+  const std::wstring name = UpperCase(Utf8ToWide(interface_name));
+  int32_t device_type = 0;
+  bool matched = false;
+  {
+    std::lock_guard lock(catalogue_mutex_);
+    for (const DeviceModeEntry& row : catalogue_) {
+      if (name.find(row.hid_interface) != std::wstring::npos) {
+        device_type = row.device_type;
+        matched = true;
+        break;
+      }
+    }
+  }
+  if (!matched) return;
+  last_change_device_type_ = device_type;
+
+  // Only the first matching row is checked: the interface either is the vendor collection or
+  // this notification is not the one that triggers the scan.
+  std::vector<hid::HidUsage> usages;
+  const auto backend = devices_.Backend();
+  if (!backend->ReadInterfaceUsages(interface_name, &usages) || !hid::HasVendorCollection(usages)) {
+    return;
+  }
+  last_change_kind_ = DeviceChangeRecord::kArrival;
+  host_.PostTask(kTaskInitialScan);
+}
+
+void DeviceLink::OnDeviceRemoval(const std::string& interface_name) {
+  const std::wstring name = UpperCase(Utf8ToWide(interface_name));
+  int32_t device_type = 0;
+  bool matched = false;
+  {
+    std::lock_guard lock(catalogue_mutex_);
+    for (DeviceModeEntry& row : catalogue_) {
+      if (!row.connected) continue;
+      if (name.find(Hex4(row.vid)) == std::wstring::npos ||
+          name.find(Hex4(row.pid)) == std::wstring::npos) {
+        continue;
+      }
+      row.connected = false;
+      device_type = row.device_type;
+      matched = true;
+      break;
+    }
+  }
+  if (!matched) return;
+  last_change_device_type_ = device_type;
+  last_change_kind_ = DeviceChangeRecord::kRemoval;
+  host_.PostTask(kTaskRescan);
+}
+
+int DeviceLink::ChangeNotificationFd() const { return devices_.Backend()->ChangeNotificationFd(); }
+
+int DeviceLink::DispatchDeviceChanges() {
+  const auto changes = devices_.Backend()->TakeChanges();
+  for (const auto& change : changes) HandleDeviceChange(change);
+  return static_cast<int>(changes.size());
+}
+
+}  // namespace corvid
