@@ -1,0 +1,41 @@
+#include "tessel/controls/CArea.h"
+
+#include "tessel/render/MRender.h"
+
+namespace Tessel {
+
+CArea::CArea(MObject* parent, UINT id, CRect rect, int visible, int enabled)
+    : MControl(parent, id, rect, visible, enabled) {}
+
+void CArea::SetTransparent(int fromPercent, int toPercent, COLORREF colour) {
+  m_from = fromPercent, m_to = toPercent, m_colour = colour;
+  UpdateControl(1);
+}
+
+void CArea::SetFrame(int on, Color frameColour, int) {
+  m_frame = on, m_frameColour = frameColour;
+  UpdateControl(1);
+}
+
+void CArea::DrawControl(HDC& dc, CRect) {
+  const DWORD fill = Color::FromCOLORREF(m_colour, 0xFE).GetValue();
+  if (m_from || m_to) {
+    HDC layer = MRender::CreateARGB32Bitmap(m_rect.Width(), m_rect.Height());
+    const CRect local(0, 0, m_rect.Width(), m_rect.Height());
+    MRender::DrawColor(layer, local, fill);
+    if (m_vertical) MRender::DrawVerticalTransition(dc, layer, m_rect, local, m_from, m_to);
+    else MRender::DrawHorizontalTransition(dc, layer, m_rect, local, m_from, m_to);
+    MRender::DeleteDC(layer);
+    return;
+  }
+  if (m_frame) {
+    MRender::DrawColor(dc, m_rect, m_frameColour.GetValue());
+    CRect inner = m_rect;
+    inner.DeflateRect(1, 1);
+    MRender::DrawColor(dc, inner, fill);
+    return;
+  }
+  MRender::DrawColor(dc, m_rect, fill);
+}
+
+}  // namespace Tessel

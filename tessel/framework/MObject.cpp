@@ -1,0 +1,17 @@
+#include "tessel/framework/MObject.h"
+
+#include <cwchar>
+
+namespace Tessel {
+
+int MObject::IsClass(const wchar_t* name) {
+  const wchar_t* own = GetClassNameW();
+  if (!own || !name) return 0;
+  return std::wcscmp(own, name) == 0 ? 1 : 0;
+}
+
+LONG MObject::OnBaseMessage(UINT, UINT, UINT, LONG) { return 0; }
+
+LONG MObject::OnControlUpdate(CRect, int, MControl*) { return 0; }
+
+}  // namespace Tessel

@@ -1,0 +1,387 @@
+// Rendering: the image cache rules, bad skin files, geometry helpers, transitions, the paint
+// pass and the repaint rule, fonts.
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "TesselFixture.h"
+#include "support/TempDir.h"
+#include "tessel/controls/CArea.h"
+#include "tessel/controls/ControlFactory.h"
+#include "tessel/controls/MPanel.h"
+#include "tessel/render/MRender.h"
+
+namespace tessel_test {
+namespace {
+
+using corvid::testing::TempDir;
+
+void WritePng(const std::filesystem::path& file, int w, int h, uint32_t argb) {
+  std::filesystem::create_directories(file.parent_path());
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, file.c_str());
+  cairo_surface_destroy(s);
+}
+
+class RenderTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    Manager::SetAppFolder(FromPath(dir.path()));
+    skins = dir.path() / "skins" / "theme1";
+  }
+  static CString FromPath(const std::filesystem::path& p) { return CString(p.wstring()); }
+  TempDir dir;
+  std::filesystem::path skins;
+};
+
+TEST_F(RenderTest, TheFirstRequestFixesTheFrameCountOfAFile) {
+  WritePng(skins / "btn_checkbox.png", 160, 20, 0xFF10A8FD);
+  RecordingDialog dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  ImgResInfo* first = pm.AddImgResInfo(L"btn_checkbox.png", 8);
+  ImgResInfo* second = pm.AddImgResInfo(L"btn_checkbox.png", 4);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(second->nFrameWidth, 20);
+  EXPECT_EQ(second->nFrameHeight, 20);
+}
+
+TEST_F(RenderTest, FrameWidthIsIntegerDivisionAndNarrowImagesGiveEmptyFrames) {
+  WritePng(skins / "w100.png", 100, 10, 0xFF202020);
+  WritePng(skins / "narrow.png", 3, 10, 0xFF202020);
+  RecordingDialog dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  EXPECT_EQ(pm.AddImgResInfo(L"w100.png", 3)->nFrameWidth, 33);
+  EXPECT_EQ(pm.AddImgResInfo(L"narrow.png", 4)->nFrameWidth, 0);
+  // A zero count would divide by zero; it counts as one frame.
+  std::filesystem::copy(skins / "w100.png", skins / "zero.png");
+  EXPECT_EQ(pm.AddImgResInfo(L"zero.png", 0)->nFrameWidth, 100);
+  // Drawing an empty frame draws nothing and does not fail.
+  auto* probe = AddProbe(dialog, 1, CRect(0, 0, 40, 20));
+  EXPECT_EQ(probe->SetImage(L"narrow.png", 4), 1);
+  HDC dc = MRender::CreateARGB32Bitmap(40, 20);
+  probe->DrawSkinFrame(dc, CRect(0, 0, 40, 20), 2, 4);
+  MRender::DeleteDC(dc);
+}
+
+TEST_F(RenderTest, MissingAndCorruptSkinFilesGiveNoImageAndAreTriedAgain) {
+  std::filesystem::create_directories(skins);
+  std::ofstream(skins / "corrupt.png") << "\x89PNG not really";
+  std::ofstream(skins / "empty.gif") << "GIF89a";  // a header and no frames
+  std::ofstream(skins / "text.png") << "hello";
+  RecordingDialog dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  for (const wchar_t* name : {L"missing.png", L"corrupt.png", L"empty.gif", L"text.png", L""})
+    EXPECT_EQ(pm.AddImgResInfo(name, 4), nullptr) << std::string(name, name + wcslen(name));
+  EXPECT_EQ(pm.GetImageCacheSize(), 0);
+  WritePng(skins / "missing.png", 8, 8, 0xFF000000);
+  EXPECT_NE(pm.AddImgResInfo(L"missing.png", 4), nullptr);
+  EXPECT_EQ(dialog.LoadBKImage(L"corrupt.png"), 0);
+  EXPECT_FALSE(pm.HasBKImage());
+  auto* probe = AddProbe(dialog, 1, CRect(0, 0, 10, 10));
+  EXPECT_EQ(probe->SetImage(L"corrupt.png", 4), 0);
+  EXPECT_EQ(probe->GetImage(), nullptr);
+}
+
+TEST_F(RenderTest, AnimatedGifKeepsEveryFrame) {
+  // A 2x1 GIF with two frames: red then blue, written by hand.
+  const unsigned char gif[] = {
+      'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,  // screen, global table of 2 colours
+      0xFF, 0, 0, 0, 0, 0xFF,                                 // red, blue
+      0x21, 0xF9, 4, 0, 10, 0, 0, 0,                          // graphics control
+      0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x04, 0x0A, 0,   // frame 1: indexes 0 0
+      0x21, 0xF9, 4, 0, 10, 0, 0, 0,
+      0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x4C, 0x0A, 0,   // frame 2: indexes 1 1
+      0x3B};
+  auto image = Image::FromMemory(gif, sizeof gif);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetFrameCount(), 2);
+  EXPECT_EQ(image->GetWidth(), 2);
+  EXPECT_EQ(image->SelectActiveFrame(1), 1);
+  EXPECT_EQ(image->SelectActiveFrame(7), 1);
+  cairo_surface_t* second = image->Surface();
+  cairo_surface_flush(second);
+  EXPECT_EQ(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(second)), 0xFF0000FFu);
+}
+
+TEST_F(RenderTest, AFontFileThatIsNotAFontIsSkipped) {
+  std::filesystem::create_directories(dir.path() / "font");
+  std::ofstream(dir.path() / "font" / "fake.ttf") << "not a font";
+  RecordingDialog dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  EXPECT_EQ(pm.AddTempFont(L"Fake", (dir.path() / "font" / "fake.ttf").wstring().c_str()), nullptr);
+  EXPECT_EQ(pm.AddTempFont(L"Gone", L"/nonexistent/font.ttf"), nullptr);
+  const std::filesystem::path real = "/usr/share/fonts/truetype/open-sans/OpenSans-Semibold.ttf";
+  if (!std::filesystem::exists(real)) GTEST_SKIP() << "Open Sans is not installed";
+  FontFamily* family = pm.AddTempFont(L"Open Sans Semibold", real.wstring().c_str());
+  ASSERT_TRUE(family);
+  EXPECT_EQ(family->GetFamilyName(), L"Open Sans");
+  EXPECT_EQ(family->GetDescription(), L"Open Sans Semibold");
+  EXPECT_EQ(pm.FindTempFont(nullptr), family);
+}
+
+TEST(MRenderTest, OriginPointPlacesContentByAlignment) {
+  const struct {
+    UINT h, v;
+    CPoint expected;
+  } cases[] = {{0, 0, {0, 0}}, {1, 4, {30, 5}}, {2, 8, {60, 10}}, {1, 0, {30, 0}}};
+  for (const auto& c : cases) EXPECT_EQ(MRender::GetOriginPoint(100, 20, 40, 10, c.h, c.v), c.expected);
+  EXPECT_EQ(MRender::GetOriginPoint(CRect(0, 0, 100, 20), 40, 10, 1, 4), CPoint(30, 7));
+}
+
+TEST(MRenderTest, VerticalTransitionGoesFromOpaqueToTransparent) {
+  HDC dst = MRender::CreateARGB32Bitmap(1, 100);
+  HDC src = MRender::CreateARGB32Bitmap(1, 100);
+  MRender::DrawColor(src, CRect(0, 0, 1, 100), 0xFFFFFFFF);
+  const int last = MRender::DrawVerticalTransition(dst, src, CRect(0, 0, 1, 100), CRect(0, 0, 1, 100), 0, 100);
+  cairo_surface_t* s = cairo_get_target(dst);
+  cairo_surface_flush(s);
+  auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+  const int stride = cairo_image_surface_get_stride(s) / 4;
+  EXPECT_EQ(px[0] >> 24, 255u);
+  EXPECT_LE(px[99 * stride] >> 24, 3u);
+  EXPECT_LE(last, 3);
+  EXPECT_GT(px[50 * stride] >> 24, px[90 * stride] >> 24);
+  // Equal ends blend uniformly.
+  EXPECT_EQ(MRender::DrawVerticalTransition(dst, src, CRect(0, 0, 1, 10), CRect(0, 0, 1, 10), 40, 40), 153);
+  MRender::DeleteDC(dst);
+  MRender::DeleteDC(src);
+}
+
+TEST(MRenderTest, CheckAlphaColorLiftsPureBlack) {
+  DWORD black = 0x000000, grey = 0x101010;
+  MRender::CheckAlphaColor(black);
+  MRender::CheckAlphaColor(grey);
+  EXPECT_EQ(black, 0x000001u);
+  EXPECT_EQ(grey, 0x101010u);
+}
+
+TEST(MRenderTest, TextIsMeasuredAndWrapsWithinAWidth) {
+  const Font font{L"Open Sans Semibold", 18, 0};
+  const CSize one = MRender::GetTextBounds(font, L"Corvid");
+  EXPECT_GT(one.cx, 20);
+  EXPECT_GT(one.cy, 18);
+  const CSize wrapped = MRender::GetTextBounds(font, DT_WORDBREAK, 80, L"one two three four five six");
+  EXPECT_GT(wrapped.cy, one.cy);
+  EXPECT_EQ(MRender::GetTextBounds(font, L"").cx, 0);
+}
+
+TEST_F(RenderTest, PaintDrawsBackgroundColoursWithoutASkinAndControlsAbove) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  dialog.GetPaintManager().SetBackColor(0x302010, 0x575757);
+  AddProbe(dialog, 1, CRect(50, 50, 100, 100));
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  // Colours are drawn with alpha 0xFE, so each channel may be one step darker.
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(backend->Pixel(h, 0, 0), 0x575757u));
+  EXPECT_TRUE(near(backend->Pixel(h, 10, 10), 0x102030u));
+  EXPECT_EQ(backend->Pixel(h, 60, 60), 0xFF202020u);
+}
+
+TEST_F(RenderTest, AHoverChangeCopiesAnotherSliceWithoutRenderingAgain) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 1, CRect(50, 50, 100, 100));
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  const int renders = probe->renders;
+  EXPECT_EQ(renders, 4);
+  backend->MouseMove(h, 60, 60);
+  Pump();
+  EXPECT_EQ(probe->renders, renders);
+  EXPECT_EQ(backend->Pixel(h, 60, 60), 0xFF10A8FDu);
+}
+
+TEST_F(RenderTest, ARedrawMarksLaterOverlappingControlsStale) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* below = AddProbe(dialog, 1, CRect(0, 0, 100, 100));
+  ProbeControl* above = AddProbe(dialog, 2, CRect(50, 50, 150, 150));
+  ProbeControl* before = AddProbe(dialog, 3, CRect(200, 0, 250, 50));
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  dialog.GetPaintManager().GetControls();
+  below->UpdateControl(1);
+  EXPECT_EQ(below->GetUpdate(), 0);
+  EXPECT_EQ(above->GetUpdate(), 0);
+  EXPECT_EQ(before->GetUpdate(), 1);
+  RECT update;
+  ASSERT_TRUE(Win::GetUpdateRect(h, &update));
+  EXPECT_EQ(CRect(update), CRect(0, 0, 150, 150));
+}
+
+TEST_F(RenderTest, LayeredWindowsPresentTheWholeBufferWithAlpha) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  dialog.SetLayeredWindow(1);
+  AddProbe(dialog, 1, CRect(10, 10, 20, 20));
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  const auto surface = backend->SurfaceOf(h);
+  EXPECT_TRUE(surface.lastPresentAlpha);
+  EXPECT_EQ(CRect(surface.lastPresentRect), CRect(0, 0, 400, 300));
+  EXPECT_TRUE(dialog.GetExStyle() & WS_EX_LAYERED);
+}
+
+TEST_F(RenderTest, CAreaBlendsItsColourOverTheBackground) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  dialog.GetPaintManager().SetBackColor(0xFFFFFF, 0xFFFFFF);
+  auto* area = static_cast<CArea*>(dialog.CreateArea(L"CArea", 5, CRect(0, 0, 100, 100)));
+  ASSERT_TRUE(area);
+  area->SetTransparent(0, 100, 0x000000);
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  EXPECT_LT(backend->Pixel(h, 50, 2) & 0xFF, 0x10u);    // top: dark
+  EXPECT_GT(backend->Pixel(h, 50, 98) & 0xFF, 0xF0u);   // bottom: unchanged
+}
+
+TEST_F(RenderTest, AnimationThreadRepaintsDuringPaintsAreSafe) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  ProbeControl* probe = AddProbe(dialog, 1, CRect(10, 10, 60, 60));
+  probe->SetRunTimer(1);
+  probe->AddMTimer();
+  std::atomic<bool> stop{false};
+  std::thread animator([&] {
+    while (!stop) probe->UpdateControl(1);
+  });
+  for (int i = 0; i < 50; ++i) {
+    Win::InvalidateRect(h, nullptr, false);
+    Pump();
+  }
+  stop = true;
+  animator.join();
+  Pump();
+  EXPECT_GE(pm.GetPaintCount(), 50);
+}
+
+TEST_F(RenderTest, TheAnimationTimerSkipsControlsInsideHiddenParents) {
+  RecordingDialog dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  auto* panel = static_cast<MPanel*>(pm.AppendControl(1, std::make_unique<MPanel>(&dialog, 20, CRect(0, 0, 200, 200))));
+  auto* inner = static_cast<ProbeControl*>(panel->AppendChild(1, std::make_unique<ProbeControl>(panel, 21, CRect(0, 0, 10, 10))));
+  auto* top = AddProbe(dialog, 22, CRect(0, 0, 10, 10));
+  inner->SetRunTimer(1), top->SetRunTimer(1);
+  inner->AddMTimer(), top->AddMTimer();
+  const UINT id = pm.SetMTimer(1000000);
+  pm.OnMTimer(id);
+  EXPECT_EQ(inner->timerCalls, 1);
+  panel->SetVisible(0);
+  EXPECT_EQ(inner->IsParentVisible(), 0);
+  pm.OnMTimer(id);
+  EXPECT_EQ(inner->timerCalls, 1);
+  EXPECT_EQ(top->timerCalls, 2);
+  pm.OnMTimer(id + 1);  // other ids are ignored
+  EXPECT_EQ(top->timerCalls, 2);
+}
+
+TEST_F(RenderTest, GetControlSearchesDepthFirstControlsBeforeAreas) {
+  RecordingDialog dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  auto* page = static_cast<MPanel*>(pm.AppendControl(1, std::make_unique<MPanel>(&dialog, 30, CRect(0, 0, 300, 300))));
+  auto* sub = static_cast<MPanel*>(page->AppendChild(1, std::make_unique<MPanel>(page, 31, CRect(0, 0, 100, 100))));
+  auto* deep = sub->AppendChild(1, std::make_unique<ProbeControl>(sub, 77, CRect(0, 0, 10, 10)));
+  auto* areaTwin = page->AppendChild(0, std::make_unique<ProbeControl>(page, 88, CRect(0, 0, 10, 10)));
+  auto* controlTwin = page->AppendChild(1, std::make_unique<ProbeControl>(page, 88, CRect(0, 0, 10, 10)));
+  EXPECT_EQ(dialog.GetControl(77), deep);
+  EXPECT_EQ(dialog.GetControl(88), controlTwin);
+  EXPECT_NE(areaTwin, controlTwin);
+  EXPECT_EQ(dialog.GetControl(99), nullptr);
+}
+
+TEST_F(RenderTest, APressOnOverlappingChildrenGoesToTheLaterOne) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  auto* panel = static_cast<MPanel*>(dialog.GetPaintManager().AppendControl(
+      1, std::make_unique<MPanel>(&dialog, 40, CRect(0, 0, 200, 200))));
+  auto* early = static_cast<ProbeControl*>(panel->AppendChild(1, std::make_unique<ProbeControl>(panel, 41, CRect(0, 0, 50, 50))));
+  auto* late = static_cast<ProbeControl*>(panel->AppendChild(1, std::make_unique<ProbeControl>(panel, 42, CRect(0, 0, 50, 50))));
+  backend->MouseMove(h, 10, 10);
+  backend->MouseDown(h, 10, 10);
+  Pump();
+  EXPECT_TRUE(early->downs.empty());
+  ASSERT_EQ(late->downs.size(), 1u);
+  // Moving out while pressed keeps the moves flowing to the pressed child.
+  backend->MouseMove(h, 120, 120);
+  Pump();
+  ASSERT_FALSE(late->moves.empty());
+  EXPECT_EQ(late->moves.back(), CPoint(120, 120));
+  backend->MouseUp(h, 120, 120);
+  Pump();
+  // Notifications pass through the panel to the dialog with the child's id.
+  ASSERT_FALSE(dialog.notes.empty());
+  EXPECT_EQ(dialog.notes[0].id, 42u);
+}
+
+TEST_F(RenderTest, ADoubleClickInModeZeroIsASecondPress) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 1, CRect(10, 10, 60, 60));
+  backend->MouseMove(h, 20, 20);
+  backend->Click(h, 20, 20);
+  backend->Click(h, 20, 20);
+  Pump();
+  EXPECT_EQ(probe->downs.size(), 2u);
+  EXPECT_EQ(std::count_if(dialog.notes.begin(), dialog.notes.end(), [](const Note& n) { return n.code == 1; }), 2);
+}
+
+TEST(FactoryTest, EachFactoryAcceptsItsOwnNames) {
+  using namespace ControlFactory;
+  const struct {
+    const wchar_t* name;
+    bool dialog, panel;
+  } cases[] = {{L"CArea", true, true},          {L"BatteryCtrl", true, false}, {L"DPIControl", false, true},
+               {L"CComboBoxList", true, false}, {L"KeyFuncControl", false, true}, {L"UpgradeButton", false, true},
+               {L"MPanel", false, false},       {L"MScroll", false, false},    {L"carea", false, false},
+               {L"", false, false},             {L"Nonsense", false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Accepts(kDialogFactory, c.name), c.dialog) << std::string(c.name, c.name + wcslen(c.name));
+    EXPECT_EQ(Accepts(kPanelFactory, c.name), c.panel) << std::string(c.name, c.name + wcslen(c.name));
+  }
+  EXPECT_EQ(Find(L"MButton")->title, kTitle);
+  EXPECT_EQ(Find(L"MButton")->enabled, kEnabledFromB);
+  EXPECT_EQ(Find(L"CirclePalette")->enabled, kEnabledOne);
+  EXPECT_EQ(Find(L"MText")->enabled, kNoEnabled);
+}
+
+TEST_F(RenderTest, FactoriesCreateKnownClassesAndReturnNullOtherwise) {
+  RecordingDialog dialog;
+  Open(dialog);
+  MControl* area = dialog.CreateArea(L"CArea", 3, CRect(0, 0, 10, 10), nullptr, 1, 0);
+  ASSERT_TRUE(area);
+  EXPECT_EQ(area->IsEnabled(), 1);  // CArea always starts enabled
+  EXPECT_EQ(dialog.GetPaintManager().GetAreas().size(), 1u);
+  EXPECT_EQ(dialog.CreateControl(L"DPIControl", 4, CRect()), nullptr);
+  EXPECT_EQ(dialog.CreateControl(L"", 4, CRect()), nullptr);
+  EXPECT_EQ(dialog.GetPaintManager().GetControls().size(), 0u);
+  auto* panel = static_cast<MPanel*>(dialog.GetPaintManager().AppendControl(
+      1, std::make_unique<MPanel>(&dialog, 50, CRect(0, 0, 100, 100))));
+  EXPECT_EQ(panel->CreateControl(L"BatteryCtrl", 51, CRect(), nullptr, 1, 1), nullptr);
+  MControl* inPanel = panel->CreateArea(L"CArea", 52, CRect(0, 0, 5, 5), nullptr, 0, 1);
+  ASSERT_TRUE(inPanel);
+  EXPECT_EQ(inPanel->IsVisible(), 0);
+  EXPECT_EQ(inPanel->GetManager(), &dialog.GetPaintManager());
+}
+
+}  // namespace
+}  // namespace tessel_test
