@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cwctype>
 #include <thread>
 
@@ -27,9 +28,17 @@ std::wstring UpperCase(std::wstring text) {
 
 }  // namespace
 
+// Never destroyed: the worker is not stopped before the process exits and may be between two
+// exchanges then; it must find a closed set, not a destroyed lock and freed records. At exit
+// the records are closed under the lock instead (an exchange in flight finishes first), and
+// every later primitive reports failure until a refresh opens it again.
 DeviceSet& DeviceSet::Instance() {
-  static DeviceSet instance(nullptr);
-  return instance;
+  static DeviceSet* const instance = [] {
+    auto* created = new DeviceSet(nullptr);
+    std::atexit([] { Instance().CloseAllDevices(); });
+    return created;
+  }();
+  return *instance;
 }
 
 DeviceSet::DeviceSet(std::shared_ptr<hid::HidBackend> backend) : backend_(std::move(backend)) {}

@@ -41,7 +41,8 @@ struct DeviceRecordInfo {
 
 class DeviceSet : public ModeRegistry, public ReportTransport {
  public:
-  // The process-wide set, on the system HID backend unless another was installed.
+  // The process-wide set, on the system HID backend unless another was installed. It outlives
+  // the exit handlers: its records are closed at exit and it stays usable (closed) after.
   static DeviceSet& Instance();
 
   explicit DeviceSet(std::shared_ptr<hid::HidBackend> backend);

@@ -63,7 +63,9 @@ std::optional<ReportPayload> MouseFirmware::HandleOutput(LinkKind link,
       ApplyDpiLevel(link, params);
       return std::nullopt;
     case kCmdLightSettings:
-      if (params[0] == kLiveFrameMode) ApplyLiveFrame(params);
+      // Only the wired form carries live frames; through the receiver the same mode byte is
+      // light mode 12 with ordinary settings.
+      if (link == LinkKind::kCable && params[0] == kLiveFrameMode) ApplyLiveFrame(params);
       else ApplyLight(params);
       return std::nullopt;
     case kCmdFactoryReset:

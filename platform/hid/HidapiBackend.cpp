@@ -75,9 +75,12 @@ int HidapiBackend::ChangeNotificationFd() { return Monitor().Fd(); }
 
 std::vector<DeviceChange> HidapiBackend::TakeChanges() { return Monitor().Receive(); }
 
+// Never destroyed, like the device set that holds it: a thread still scanning while the process
+// exits must not copy a destroyed pointer. The system closes the hidraw nodes at exit.
 std::shared_ptr<HidBackend> SystemHidBackend() {
-  static const std::shared_ptr<HidBackend> backend = std::make_shared<HidapiBackend>();
-  return backend;
+  static const auto* const backend =
+      new std::shared_ptr<HidBackend>(std::make_shared<HidapiBackend>());
+  return *backend;
 }
 
 }  // namespace corvid::hid

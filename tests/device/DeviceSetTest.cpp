@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "ScriptedHid.h"
@@ -378,6 +379,39 @@ TEST(DeviceSet, RefreshWhileAnotherThreadExchangesIsSafe) {
   sender.join();
   EXPECT_EQ(rig.devices.RecordCount(), 2u);
   EXPECT_EQ(rig.mouse->OpenHandleCount(), 2) << "every replaced handle was closed";
+}
+
+// Exit handlers run in reverse order of registration: this one, registered before the process
+// set is first used, runs after everything the set arranged for the exit.
+std::shared_ptr<emulator::VirtualMouse>* exit_mouse = nullptr;
+
+void CheckProcessSetAfterExit() {
+  DeviceSet& devices = DeviceSet::Instance();
+  ReportPayload payload = StatusQueryPayload(kModeCable);
+  const bool closed = !devices.IsOpen() && devices.RecordCount() == 0 &&
+                      (*exit_mouse)->OpenHandleCount() == 0 && !devices.Query(payload);
+  // A refresh the worker starts afterwards still finds a working set.
+  devices.Rebuild();
+  devices.SetCurrentDeviceType(kMouseType);
+  const bool usable = devices.Query(payload) && HasReplySignature(payload);
+  std::_Exit(closed && usable ? 0 : 3);
+}
+
+TEST(DeviceSetDeathTest, ProcessSetClosesItsRecordsAtExitAndOutlivesIt) {
+  EXPECT_EXIT(
+      {
+        std::atexit(CheckProcessSetAfterExit);
+        DeviceSet& devices = DeviceSet::Instance();
+        exit_mouse = new std::shared_ptr<emulator::VirtualMouse>(
+            emulator::InstallVirtualMouse(VirtualArrangement::kCable, devices));
+        devices.RegisterMode(emulator::kVirtualVid, emulator::kCablePid, 0, L"mouse", kMouseType,
+                             kModeCable, L"");
+        devices.Rebuild();
+        devices.SetCurrentDeviceType(kMouseType);
+        if (!devices.HasCurrentDevice()) std::_Exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -131,6 +131,24 @@ TEST(MouseFirmware, LiveFramesDoNotChangeTheLightSettings) {
   EXPECT_TRUE(model.Profile(1) == nullptr || !model.Profile(1)->light.set);
 }
 
+TEST(MouseFirmware, ModeTwelveThroughTheReceiverIsALightSettingNotALiveFrame) {
+  MouseFirmware firmware;
+  // Mode 12, brightness 3, speed 2, colourful 1, direction 0, colour (0x11, 0x22, 0x33).
+  EXPECT_FALSE(Send(firmware, LinkKind::kReceiver,
+                    {0x00, 0xBB, 0xAA, 0x99, 0x88, 0x09, 0xFC, 0x0B, 0x03, 0x02, 0x01, 0x00, 0x11,
+                     0x22, 0x33}));
+  const FirmwareModel model = firmware.Model();
+  EXPECT_EQ(model.live_frames, 0);
+  ASSERT_NE(model.Profile(1), nullptr);
+  const LightSettings& light = model.Profile(1)->light;
+  EXPECT_TRUE(light.set);
+  EXPECT_EQ(light.mode, 12);
+  EXPECT_EQ(light.brightness, 3);
+  EXPECT_EQ(light.speed, 2);
+  EXPECT_EQ(light.colorful, 1);
+  EXPECT_EQ(light.colour, (Rgb{0x11, 0x22, 0x33}));
+}
+
 // Six blocks of 23 bytes each, as the host cuts a 138-byte image.
 void SendMacro(MouseFirmware& firmware, const Bytes& image_head, std::vector<int> blocks = {0, 1, 2, 3, 4, 5}) {
   Bytes image(kMacroImageBytes, 0);

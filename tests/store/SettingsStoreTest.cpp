@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "StoreTestSupport.h"
 
@@ -376,6 +377,42 @@ TEST_F(StoreTest, IntegersAreSigned32BitEverywhere) {
   ASSERT_TRUE(raw.Exec("UPDATE t_macro_data SET loop_type = 4294967298 WHERE macro_id = 1"));
   ASSERT_TRUE(store_.GetMacro(macro, read));
   EXPECT_EQ(read.loop_type, 2);
+}
+
+TEST_F(StoreTest, NewRowIdsAreTheirLow32Bits) {
+  struct Insert {
+    const char* table;
+    std::function<int32_t(SettingsStore&)> insert;
+  };
+  const Insert inserts[] = {
+      {"t_profile_data", [](SettingsStore& s) { return s.AddProfile({.name = L"p"}); }},
+      {"t_light_data", [](SettingsStore& s) { return s.AddLight({.profile = 1, .mode = 1}); }},
+      {"t_macro_data", [](SettingsStore& s) { return s.AddMacro(L"m"); }},
+      {"t_macrorecord", [](SettingsStore& s) { return s.AddMacroEvent({.macro_id = 1}); }},
+      {"t_musiclayer_data", [](SettingsStore& s) { return s.AddMusicLayer(1, L"music"); }},
+      {"t_mousekey_macro_data",
+       [](SettingsStore& s) { return s.SetMouseKeyAssignment({.profile = 1, .macro_value = 5}); }},
+  };
+  struct Case {
+    const char* last_id;  // what sqlite_sequence holds before the insert
+    int32_t new_id;
+  };
+  const Case cases[] = {
+      {"4294967302", 7},          // 2^32 + 7: the high bits are dropped
+      {"2147483647", INT32_MIN},  // 2^31 reads as a negative id
+      {"8589934591", 0},          // 2^33: a real row whose id reads as 0
+  };
+  RawDb raw(DbFile());
+  for (const Insert& insert : inserts) {
+    for (const Case& c : cases) {
+      // The next id follows the larger of the counter and the highest id still in the table.
+      ASSERT_TRUE(raw.Exec(std::string("DELETE FROM ") + insert.table));
+      ASSERT_TRUE(raw.Exec(std::string("DELETE FROM sqlite_sequence WHERE name = '") + insert.table + "'"));
+      ASSERT_TRUE(raw.Exec(std::string("INSERT INTO sqlite_sequence(name, seq) VALUES ('") + insert.table +
+                           "', " + c.last_id + ")"));
+      EXPECT_EQ(insert.insert(store_), c.new_id) << insert.table << " after " << c.last_id;
+    }
+  }
 }
 
 }  // namespace
