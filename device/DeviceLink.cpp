@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwctype>
 
+#include "device/worker/WorkerTask.h"
 #include "platform/Text.h"
 
 namespace corvid {
@@ -133,8 +134,8 @@ void DeviceLink::SelectDevice() {
     selected_record_ = devices_.FindRecord(row.vid, row.pid);
   }
 
-  host_.PostTask(kTaskCheckFirmwareVersion);
-  host_.PostTask(kTaskRefreshDeviceStatus);
+  host_.PostTask(ToInt(WorkerTask::CheckFirmwareVersion));
+  host_.PostTask(ToInt(WorkerTask::RefreshDeviceStatus));
 
   current_device_type_ = selected_type;
   host_.ResetProfileSelection();
@@ -173,7 +174,7 @@ void DeviceLink::OnDeviceArrival(const std::string& interface_name) {
     return;
   }
   last_change_kind_ = DeviceChangeRecord::kArrival;
-  host_.PostTask(kTaskInitialScan);
+  host_.PostTask(ToInt(WorkerTask::InitialScan));
 }
 
 void DeviceLink::OnDeviceRemoval(const std::string& interface_name) {
@@ -197,7 +198,7 @@ void DeviceLink::OnDeviceRemoval(const std::string& interface_name) {
   if (!matched) return;
   last_change_device_type_ = device_type;
   last_change_kind_ = DeviceChangeRecord::kRemoval;
-  host_.PostTask(kTaskRescan);
+  host_.PostTask(ToInt(WorkerTask::Rescan));
 }
 
 int DeviceLink::ChangeNotificationFd() const { return devices_.Backend()->ChangeNotificationFd(); }

@@ -16,12 +16,6 @@
 
 namespace corvid {
 
-// Worker task codes of the update.
-inline constexpr int kTaskCheckSoftwareVersion = 19;
-inline constexpr int kTaskCheckFirmwareVersion = 20;
-inline constexpr int kTaskDownloadSoftware = 21;
-inline constexpr int kTaskDownloadFirmwareTool = 22;
-
 // Longest "version" answer taken from the server; longer answers are error pages.
 inline constexpr size_t kMaxVersionAnswerChars = 10;
 

@@ -9,12 +9,6 @@
 
 namespace corvid {
 
-// Task codes the device link posts (the worker's task table holds the full list).
-inline constexpr int32_t kTaskInitialScan = 2;
-inline constexpr int32_t kTaskRescan = 3;
-inline constexpr int32_t kTaskRefreshDeviceStatus = 5;
-inline constexpr int32_t kTaskCheckFirmwareVersion = 20;
-
 class DeviceLinkHost {
  public:
   virtual ~DeviceLinkHost() = default;

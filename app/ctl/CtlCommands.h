@@ -1,0 +1,70 @@
+#pragma once
+// corvidctl's command line: what it accepts, and each command run against a session.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "emulator/VirtualArrangement.h"
+#include "keys/KeyFunction.h"
+
+namespace corvid::ctl {
+
+enum ExitStatus {
+  kExitOk = 0,
+  kExitUsage = 1,    // the command line is wrong or a value is out of range
+  kExitNoMouse = 2,  // no mouse connected: the command could not reach it
+  kExitRefused = 3,  // the command was refused
+};
+
+enum class CommandKind {
+  kStatus,
+  kDpiList,
+  kDpiSelect,
+  kDpiSet,
+  kDpiColour,
+  kRate,
+  kWake,
+  kProfileList,
+  kProfileActivate,
+  kButtonList,
+  kButtonAssign,
+  kReset,
+  kUpdate,  // the software, or with `firmware` set the firmware tool
+};
+
+struct Command {
+  CommandKind kind = CommandKind::kStatus;
+  int level = 0;  // 1..6
+  int32_t dpi = 0;
+  int colour_index = 0;
+  int rate_code = 0;
+  int wake_method = 0;
+  int32_t profile = 0;
+  int32_t button = 0;
+  KeyFunctionType type = KeyFunctionType::MouseFunction;
+  int32_t value = 0;
+  std::wstring key_name;  // the captured key's name for a keyboard key
+  bool firmware = false;
+};
+
+struct Invocation {
+  std::optional<emulator::VirtualArrangement> virtual_mouse;
+  std::string report_log;
+  bool yes = false;
+  Command command;
+};
+
+// Everything that can be checked without the database; the message says what is wrong.
+std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+std::string UsageText();
+
+class CtlSession;
+
+// Runs the command (the session is started) and returns its exit status.
+int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err);
+
+}  // namespace corvid::ctl

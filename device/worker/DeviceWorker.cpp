@@ -1,0 +1,227 @@
+#include "device/worker/DeviceWorker.h"
+
+#include <thread>
+
+#include "store/SettingsStore.h"
+
+namespace corvid {
+namespace {
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+constexpr int kMaxShownBattery = 100;
+
+}  // namespace
+
+DeviceWorker::DeviceWorker(DeviceLink& link, DeviceSet& devices, SettingsStore& store, SessionState& session,
+                           WorkerView& view)
+    : link_(link), devices_(devices), store_(store), session_(session), view_(view), commands_(devices, store) {}
+
+DeviceWorker::~DeviceWorker() { Stop(); }
+
+void DeviceWorker::PostTask(int32_t code) { queue_.Post(code); }
+
+void DeviceWorker::SetTaskHandler(WorkerTask task, TaskHandler handler) { handlers_[ToInt(task)] = std::move(handler); }
+
+void DeviceWorker::SetInitialScanHook(std::function<void()> hook) { initial_scan_hook_ = std::move(hook); }
+
+void DeviceWorker::SetLiveFrameSenders(std::function<void()> live_frame, std::function<void()> screen_frame) {
+  live_frame_ = std::move(live_frame);
+  screen_frame_ = std::move(screen_frame);
+}
+
+bool DeviceWorker::WaitUntilIdle(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(idle_mutex_);
+  return idle_changed_.wait_for(lock, timeout, [this] { return !in_task_ && queue_.Empty(); });
+}
+
+CommandContext DeviceWorker::Context() const {
+  CommandContext context;
+  context.connection_mode = link_.ConnectionMode();
+  context.device_type = link_.CurrentDeviceType();
+  context.profile = session_.current_profile;
+  context.fn_layer = session_.fn_layer;
+  context.selected_button = session_.selected_button;
+  return context;
+}
+
+// Linux sleeps are already accurate to well under a millisecond, so the step needs no
+// timer-resolution bracket around the protocol's short waits.
+void DeviceWorker::Step() {
+  std::optional<int32_t> front;
+  {
+    std::lock_guard lock(idle_mutex_);
+    front = queue_.Front();
+    in_task_ = front.has_value();
+  }
+  if (!front) {
+    StatusPoll();
+    SendLiveFrames();
+    return;
+  }
+
+  const int32_t code = *front;
+  if (code == ToInt(WorkerTask::InitialScan)) {
+    Pause(kInitialScanPauseMs);
+    if (initial_scan_hook_) initial_scan_hook_();
+    if (!first_scan_done_) {
+      first_scan_done_ = true;
+      RefreshAndUpdate();
+    }
+    RefreshAndUpdate();
+  } else if (code == ToInt(WorkerTask::Rescan)) {
+    RefreshAndUpdate();
+  }
+
+  SendOutcome sent;
+  const bool ran = link_.DevicePresent();
+  if (ran) {
+    view_.EnableMainWindow(false);
+    RunTask(code, sent);
+    if (TaskClosesWaitDialog(code)) {
+      view_.CloseWaitDialog();
+      Pause(kWaitDialogPauseMs);
+    }
+    view_.EnableMainWindow(true);
+  }
+  view_.TaskFinished(code, ran, sent);
+  {
+    std::lock_guard lock(idle_mutex_);
+    queue_.PopFront();
+    in_task_ = false;
+  }
+  idle_changed_.notify_all();
+}
+
+void DeviceWorker::RunTask(int32_t code, SendOutcome& sent) {
+  const CommandContext context = Context();
+  switch (static_cast<WorkerTask>(code)) {
+    case WorkerTask::InitialScan:
+    case WorkerTask::Rescan:
+      break;  // the scan ran before the presence check
+    case WorkerTask::SelectDevice:
+      link_.SelectDevice();
+      break;
+    case WorkerTask::RefreshDeviceStatus:
+      RefreshDeviceStatus();
+      break;
+    case WorkerTask::DownloadKeyTable:
+      sent = commands_.DownloadKeyTable(context);
+      break;
+    case WorkerTask::RestoreFactoryDefaults:
+      sent = commands_.RestoreFactoryDefaults(context);
+      ReloadAfterReset();
+      break;
+    case WorkerTask::SwitchDeviceProfile:
+      sent = commands_.SwitchDeviceProfile(context);
+      view_.ReloadButtonPage();
+      view_.ReloadMouseLightPage();
+      view_.ReloadPerformancePage();
+      break;
+    case WorkerTask::SendButtonAssignment:
+      sent = commands_.SendButtonAssignment(context);
+      break;
+    case WorkerTask::DownloadAllButtons:
+      sent = commands_.DownloadAllButtons(context);
+      break;
+    case WorkerTask::SetReportRate:
+      sent = commands_.SetReportRate(context);
+      break;
+    case WorkerTask::SetDpiLevel:
+      sent = commands_.SetDpiLevel(context);
+      break;
+    case WorkerTask::ApplyMouseLight:
+    case WorkerTask::CheckSoftwareVersion:
+    case WorkerTask::CheckFirmwareVersion:
+    case WorkerTask::DownloadSoftware:
+    case WorkerTask::DownloadFirmwareTool:
+    default: {
+      const auto handler = handlers_.find(code);
+      if (handler != handlers_.end() && handler->second) sent = handler->second();
+      break;
+    }
+  }
+}
+
+void DeviceWorker::ReloadAfterReset() {
+  if (link_.CurrentDeviceType() >= kFirstMouseDeviceType) {
+    view_.ReloadProfileList();
+    view_.ReloadMouseLightPage();
+    view_.ReloadPerformancePage();
+    return;
+  }
+  // The keyboard family's profile list and light page have no controls in this program.
+  if (link_.CurrentDeviceType() < kFeatureResetDeviceTypeLimit) view_.ReloadMacroList();
+}
+
+void DeviceWorker::RefreshDeviceStatus() {
+  if (link_.CurrentDeviceType() < kFirstMouseDeviceType) {
+    if (link_.LastChangeDeviceType() < kFeatureResetDeviceTypeLimit) view_.ReloadMacroList();
+    return;
+  }
+  ReportPayload reply = StatusQueryPayload(link_.ConnectionMode());
+  // A reply without the signature is no status: its byte 5 is not a battery level.
+  if (devices_.Query(reply) && HasReplySignature(reply) && reply[kReplyBatteryOffset] <= kMaxShownBattery)
+    view_.ShowBattery(reply[kReplyBatteryOffset]);
+  view_.ReloadMacroList();
+  view_.ReloadProfileList();
+  view_.ReloadMouseLightPage();
+  view_.ReloadPerformancePage();
+  view_.ReloadMusicSettings();
+}
+
+void DeviceWorker::RefreshAndUpdate() {
+  link_.RefreshDeviceList();
+  link_.UpdateDeviceView();
+}
+
+void DeviceWorker::ApplyStatus(const ReportPayload& reply, bool from_query) {
+  const uint8_t state = reply[kReplyStateOffset];
+  const bool was_online = link_.Online();
+  const int32_t mode = link_.ConnectionMode();
+  int32_t expected_mode = mode;
+  if (state == kStateByCable) expected_mode = kModeCable;
+  else if (state == kStateByReceiver) expected_mode = kModeReceiver;
+
+  if (from_query) link_.SetOnline(state == kStateByCable || state == kStateByReceiver);
+  else if (state == kStateMouseOff) link_.SetOnline(false);
+
+  if (state != kStateMouseOff && reply[kReplyBatteryOffset] <= kMaxShownBattery)
+    view_.ShowBattery(reply[kReplyBatteryOffset]);
+  if (link_.Online() != was_online || expected_mode != mode) RefreshAndUpdate();
+}
+
+void DeviceWorker::StatusPoll() {
+  const int32_t device_type = link_.CurrentDeviceType();
+  if (device_type >= kListenDeviceTypeFirst && device_type <= kListenDeviceTypeLast) {
+    ReportPayload pushed{};
+    if (devices_.Listen(pushed) && HasReplySignature(pushed)) ApplyStatus(pushed, false);
+  }
+
+  const auto now = std::chrono::steady_clock::now();
+  if (!poll_clock_started_) {
+    poll_clock_started_ = true;
+    last_query_ = now;
+    return;
+  }
+  if (now - last_query_ < kStatusQueryInterval) return;
+  last_query_ = now;
+
+  ReportPayload reply = StatusQueryPayload(link_.ConnectionMode());
+  if (!devices_.Query(reply)) {
+    // How a mouse switched on behind its receiver, or plugged in unnoticed, is found.
+    RefreshAndUpdate();
+    return;
+  }
+  if (HasReplySignature(reply)) ApplyStatus(reply, true);
+}
+
+void DeviceWorker::SendLiveFrames() {
+  if (link_.SelectedRecord() < 0 || link_.ConnectionMode() != kModeCable) return;
+  if (session_.current_page != kMouseLightPage || !view_.MainWindowVisible()) return;
+  const int32_t flags = session_.active_light_flags;
+  if ((flags & kLightFlagLiveFrames) && live_frame_) live_frame_();
+  else if ((flags & kLightFlagScreenColour) && screen_frame_) screen_frame_();
+}
+
+}  // namespace corvid

@@ -1,0 +1,96 @@
+#include "profiles/ProfileList.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/LanguageText.h"
+#include "app/ProcessEnv.h"
+#include "device/DeviceLink.h"
+#include "device/worker/SessionState.h"
+#include "platform/Text.h"
+#include "store/ConfigKeys.h"
+#include "store/SettingsStore.h"
+
+namespace corvid {
+namespace {
+
+constexpr wchar_t kEnglishWord[] = L"Profile";
+constexpr wchar_t kChineseWord[] = L"配置方案";
+
+bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+void CreateInitialProfiles(SettingsStore& store, int32_t device_type, const std::wstring& word) {
+  const bool mouse = device_type >= kFirstMouseDeviceType;
+  int32_t first = 0;
+  for (int n = 1; n <= kInitialProfileCount; ++n) {
+    ProfileRecord profile;
+    profile.name = word + L" " + IntToWide(n);
+    const int32_t id = store.AddProfile(profile);
+    if (n == 1) {
+      first = id;
+      // The ids are literal: an emptied database restarts its ids at 1.
+      if (mouse) {
+        for (int32_t p = 1; p <= kInitialProfileCount; ++p) store.InsertDefaultConfig(p);
+      } else {
+        store.InsertDefaultConfig(1);
+      }
+    }
+  }
+  store.SetActiveProfile(mouse ? first : 1);
+}
+
+}  // namespace
+
+std::wstring ProfileDisplayName(const std::wstring& stored_name, int language_id, const std::wstring& profile_word) {
+  // Each language shows the other language's default names in its own word.
+  const std::wstring_view foreign = language_id == kLanguageChinese   ? std::wstring_view(kEnglishWord)
+                                    : language_id == kLanguageEnglish ? std::wstring_view(kChineseWord)
+                                                                      : std::wstring_view();
+  if (foreign.empty() || !StartsWith(stored_name, foreign)) return stored_name;
+  return profile_word + stored_name.substr(foreign.size());
+}
+
+std::wstring ProfileDisplayName(const std::wstring& stored_name) {
+  return ProfileDisplayName(stored_name, CurrentLanguageId(), Text(kProfileWordText));
+}
+
+int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
+                          SessionState& session, ProfileListView& view) {
+  view.ClearProfiles();
+  std::vector<ProfileRecord> profiles;
+  if (store.LoadProfiles(profiles) == 0) {
+    CreateInitialProfiles(store, device_type, profile_word);
+    store.LoadProfiles(profiles);
+  }
+  for (const auto& p : profiles) view.AddProfileItem(ProfileDisplayName(p.name, CurrentLanguageId(), profile_word), p.profile);
+
+  const int32_t active = store.GetActiveProfileId();
+  session.current_profile = active;
+  view.SelectProfileItem(active);
+
+  const int32_t method = ReadWakeupMethod(store);
+  view.SelectWakeupMethod(method == 1 || method == 2 ? method : 0);
+  view.RefreshButtonPage();
+  return active;
+}
+
+int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, SessionState& session, ProfileListView& view) {
+  return ReloadProfileList(store, device_type, Text(kProfileWordText), session, view);
+}
+
+bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session, ProfileListView& view) {
+  std::vector<ProfileRecord> profiles;
+  store.LoadProfiles(profiles);
+  const bool known = std::any_of(profiles.begin(), profiles.end(), [profile](const ProfileRecord& p) {
+    return p.profile == profile;
+  });
+  if (!known) return false;
+  session.current_profile = profile;
+  store.SetActiveProfile(profile);
+  view.PostSwitchDeviceProfile();
+  return true;
+}
+
+}  // namespace corvid

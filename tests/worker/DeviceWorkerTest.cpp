@@ -1,0 +1,254 @@
+#include "device/worker/DeviceWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <gmock/gmock.h>
+
+#include "keys/KeyFunction.h"
+#include "worker/WorkerBench.h"
+
+namespace corvid {
+namespace {
+
+using emulator::Identity;
+using emulator::VirtualArrangement;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+using testing::Line;
+using testing::WorkerBench;
+
+TEST(DeviceWorker, TaskRunsWithTheWindowDisabledAndClosesTheWaitDialog) {
+  WorkerBench w;
+  w.Scan();
+  w.bench.SetConfig(1, kConfigReportRate, L"3");
+  w.worker.PostTask(WorkerTask::SetReportRate);
+  w.worker.Step();
+  EXPECT_THAT(w.window.Events(), ElementsAre("disable", "close wait dialog", "enable", "task 16 ran 1/1"));
+  EXPECT_THAT(w.bench.Lines(), ElementsAre(Line("OUT", "00 08 F8 03")));
+  EXPECT_EQ(w.worker.PendingTasks(), 0u);
+}
+
+TEST(DeviceWorker, OneTaskPerStepInPostingOrder) {
+  WorkerBench w;
+  w.Scan();
+  w.bench.SetConfig(1, kConfigReportRate, L"2");
+  w.worker.PostTask(WorkerTask::SetReportRate);
+  w.worker.PostTask(WorkerTask::SetReportRate);
+  w.worker.PostTask(WorkerTask::SetDpiLevel);
+  w.worker.Step();
+  EXPECT_EQ(w.worker.PendingTasks(), 2u);
+  EXPECT_EQ(w.bench.Sent().size(), 1u);
+  w.worker.Step();
+  w.worker.Step();
+  EXPECT_THAT(w.bench.Lines(), ElementsAre(Line("OUT", "00 08 F8 02"), Line("OUT", "00 08 F8 02"),
+                                           Line("OUT", "00 08 F9 01 01 0F 00 FF 00")));
+}
+
+TEST(DeviceWorker, TasksWithoutADeviceAreDroppedAndStayLost) {
+  WorkerBench w;
+  w.bench.mouse->Detach(Identity::kCable);
+  w.Scan();
+  ASSERT_FALSE(w.link.DevicePresent());
+  w.worker.PostTask(WorkerTask::SetDpiLevel);
+  w.worker.PostTask(WorkerTask::RestoreFactoryDefaults);
+  w.worker.Step();
+  w.worker.Step();
+  EXPECT_EQ(w.worker.PendingTasks(), 0u);
+  EXPECT_THAT(w.window.Events(), ElementsAre("task 18 dropped 0/0", "task 10 dropped 0/0"));
+
+  // The mouse arrives: nothing of the dropped tasks is sent.
+  w.bench.mouse->Attach(Identity::kCable);
+  w.worker.PostTask(WorkerTask::Rescan);
+  w.worker.Step();
+  while (w.worker.PendingTasks() > 0) w.worker.Step();
+  EXPECT_TRUE(w.link.DevicePresent());
+  EXPECT_TRUE(w.bench.Sent().empty());
+}
+
+TEST(DeviceWorker, UnknownAndUnhandledCodesAreTakenAndDoNothing) {
+  WorkerBench w;
+  w.Scan();
+  for (int32_t code : {1, 7, 8, 9, 11, 17, 23, 0, -5, 1000}) w.worker.PostTask(code);
+  w.worker.PostTask(WorkerTask::ApplyMouseLight);       // no light handler installed
+  w.worker.PostTask(WorkerTask::CheckSoftwareVersion);  // no update handler installed
+  while (w.worker.PendingTasks() > 0) w.worker.Step();
+  EXPECT_TRUE(w.bench.Sent().empty());
+  EXPECT_THAT(w.window.Events(), Contains("task 1000 ran 0/0"));
+  EXPECT_THAT(w.window.Events(), Contains("task 15 ran 0/0"));
+}
+
+TEST(DeviceWorker, InstalledHandlersRunTheirTasks) {
+  WorkerBench w;
+  w.Scan();
+  int light_runs = 0;
+  w.worker.SetTaskHandler(WorkerTask::ApplyMouseLight, [&] {
+    ++light_runs;
+    return SendOutcome{1, 1};
+  });
+  w.worker.PostTask(WorkerTask::ApplyMouseLight);
+  w.worker.Step();
+  EXPECT_EQ(light_runs, 1);
+  EXPECT_THAT(w.window.Events(), ElementsAre("disable", "close wait dialog", "enable", "task 15 ran 1/1"));
+}
+
+TEST(DeviceWorker, ProfileSwitchSendsThenReloadsThePages) {
+  WorkerBench w(VirtualArrangement::kReceiver);
+  w.Scan();
+  w.session.current_profile = 2;
+  w.worker.PostTask(WorkerTask::SwitchDeviceProfile);
+  w.worker.Step();
+  EXPECT_THAT(w.bench.Lines(), ElementsAre(Line("OUT", "00 BB AA 99 88 09 F7 02")));
+  EXPECT_THAT(w.window.Events(), ElementsAre("disable", "reload buttons", "reload light", "reload performance",
+                                             "close wait dialog", "enable", "task 12 ran 1/1"));
+}
+
+TEST(DeviceWorker, FactoryResetReloadsTheProfileList) {
+  WorkerBench w;
+  w.Scan();
+  w.worker.PostTask(WorkerTask::RestoreFactoryDefaults);
+  w.worker.Step();
+  EXPECT_THAT(w.bench.Lines(), ElementsAre(Line("OUT", "00 08 FB")));
+  EXPECT_THAT(w.window.Events(), ElementsAre("disable", "reload profiles", "reload light", "reload performance",
+                                             "close wait dialog", "enable", "task 10 ran 1/1"));
+}
+
+TEST(DeviceWorker, RefreshDeviceStatusShowsTheBatteryAndReloads) {
+  WorkerBench w;
+  w.Scan();
+  w.bench.mouse->SetBattery(42);
+  w.worker.PostTask(WorkerTask::RefreshDeviceStatus);
+  w.worker.Step();
+  EXPECT_THAT(w.window.Events(), ElementsAre("disable", "battery 42", "reload macros", "reload profiles",
+                                             "reload light", "reload performance", "reload music", "enable",
+                                             "task 5 ran 0/0"));
+}
+
+TEST(DeviceWorker, RefreshDeviceStatusIgnoresAnythingButAStatusReply) {
+  for (auto fault : {emulator::ReplyFault::kGarbage, emulator::ReplyFault::kNoReply}) {
+    WorkerBench w;
+    w.Scan();
+    w.bench.mouse->SetReplyFault(Identity::kCable, fault);
+    w.worker.PostTask(WorkerTask::RefreshDeviceStatus);
+    w.worker.Step();
+    for (const auto& event : w.window.Events()) EXPECT_EQ(event.rfind("battery", 0), std::string::npos) << event;
+  }
+}
+
+TEST(DeviceWorker, BatteryAboveOneHundredIsNotShown) {
+  WorkerBench w;
+  w.Scan();
+  w.bench.mouse->SetCharging(true);
+  w.bench.mouse->PushStatusReport(Identity::kCable);
+  w.worker.StatusPoll();
+  w.bench.mouse->SetCharging(false);
+  w.bench.mouse->SetBattery(100);
+  w.bench.mouse->PushStatusReport(Identity::kCable);
+  w.worker.StatusPoll();
+  EXPECT_THAT(w.window.Events(), ElementsAre("battery 100"));
+}
+
+TEST(DeviceWorker, CableStateWhileOnTheReceiverRebuildsTheSet) {
+  WorkerBench w(VirtualArrangement::kBoth);
+  w.Scan();
+  ASSERT_EQ(w.link.ConnectionMode(), kModeCable);
+  w.link.SetConnectionMode(kModeReceiver);  // the state as the receiver left it
+  w.bench.mouse->PushStatusReport(Identity::kCable);
+  w.worker.StatusPoll();
+  EXPECT_EQ(w.link.ConnectionMode(), kModeCable);
+  EXPECT_THAT(w.window.Events(), Contains("state " + std::to_string(static_cast<int>(DeviceViewState::kMouseByCable))));
+}
+
+TEST(DeviceWorker, MouseSwitchedOnBehindTheReceiverIsFoundByThePoll) {
+  WorkerBench w(VirtualArrangement::kReceiverOff);
+  w.Scan();
+  ASSERT_TRUE(w.link.DevicePresent());
+  ASSERT_FALSE(w.link.Online());
+  w.bench.mouse->SetMouseOn(true);
+  // The failing status query rebuilds the set every 5 s; the wait is bounded, not measured.
+  EXPECT_TRUE(w.RunUntil([&] { return w.link.Online(); }, std::chrono::seconds(15)));
+  EXPECT_EQ(w.link.ConnectionMode(), kModeReceiver);
+}
+
+TEST(DeviceWorker, LiveFramesOnlyOnTheLightPageByCable) {
+  const struct {
+    VirtualArrangement arrangement;
+    int32_t page;
+    int32_t flags;
+    bool visible;
+    int live, screen;
+  } cases[] = {
+      {VirtualArrangement::kCable, kMouseLightPage, kLightFlagLiveFrames, true, 1, 0},
+      {VirtualArrangement::kCable, kMouseLightPage, kLightFlagScreenColour, true, 0, 1},
+      {VirtualArrangement::kCable, kMouseLightPage, kLightFlagLiveFrames | kLightFlagScreenColour, true, 1, 0},
+      {VirtualArrangement::kCable, 3, kLightFlagLiveFrames, true, 0, 0},
+      {VirtualArrangement::kCable, kMouseLightPage, kLightFlagLiveFrames, false, 0, 0},
+      {VirtualArrangement::kCable, kMouseLightPage, 0, true, 0, 0},
+      {VirtualArrangement::kReceiver, kMouseLightPage, kLightFlagLiveFrames, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    WorkerBench w(c.arrangement);
+    w.Scan();
+    int live = 0, screen = 0;
+    w.worker.SetLiveFrameSenders([&] { ++live; }, [&] { ++screen; });
+    w.session.current_page = c.page;
+    w.session.active_light_flags = c.flags;
+    w.window.visible = c.visible;
+    w.worker.Step();
+    EXPECT_EQ(live, c.live);
+    EXPECT_EQ(screen, c.screen);
+  }
+}
+
+TEST(DeviceWorker, RunsOnItsThreadAndStopsCleanly) {
+  WorkerBench w;
+  w.Scan();
+  w.bench.SetConfig(1, kConfigReportRate, L"1");
+  w.worker.Start();
+  w.worker.PostTask(WorkerTask::SetReportRate);
+  w.worker.PostTask(WorkerTask::SetReportRate);
+  EXPECT_TRUE(w.worker.WaitUntilIdle(std::chrono::seconds(10)));
+  w.worker.Stop();
+  EXPECT_TRUE(w.worker.Done());
+  EXPECT_THAT(w.bench.Lines(), ElementsAre(Line("OUT", "00 08 F8 01"), Line("OUT", "00 08 F8 01")));
+}
+
+TEST(DeviceWorker, InitialScanSelectsTheMouseAndRefreshesItsStatus) {
+  WorkerBench w;
+  w.worker.Start();
+  w.worker.PostTask(WorkerTask::InitialScan);
+  EXPECT_TRUE(w.worker.WaitUntilIdle(std::chrono::seconds(20)));
+  w.worker.Stop();
+  EXPECT_TRUE(w.link.DevicePresent());
+  EXPECT_EQ(w.link.ConnectionMode(), kModeCable);
+  EXPECT_EQ(w.session.current_profile, 1);
+  EXPECT_TRUE(w.window.Saw("battery 80"));
+  EXPECT_TRUE(w.window.Saw("task 5 ran 0/0"));
+  EXPECT_TRUE(w.window.Saw("task 2 ran 0/0"));
+}
+
+TEST(DeviceWorker, UnpluggedDuringADownloadFinishesWithoutHanging) {
+  WorkerBench w;
+  w.Scan();
+  const int32_t macro = w.bench.AddMacro(1, 0, {{2, 65, 10}, {3, 65, 10}});
+  w.bench.AssignButton(1, 210, ToInt(KeyFunctionType::Macro), macro);
+  w.bench.AssignButton(1, 211, ToInt(KeyFunctionType::Shortcut), 2);
+  w.bench.AssignButton(1, 212, ToInt(KeyFunctionType::MediaFunction), 234);
+  w.worker.Start();
+  w.worker.PostTask(WorkerTask::DownloadAllButtons);
+  while (w.bench.Sent().empty()) std::this_thread::yield();
+  w.bench.mouse->Pull(Identity::kCable);
+  EXPECT_TRUE(w.worker.WaitUntilIdle(std::chrono::seconds(20)));
+  w.worker.Stop();
+  // Every one of the 13 reports was attempted, whether or not it still arrived.
+  std::string finished;
+  for (const auto& e : w.window.Events())
+    if (e.rfind("task 14 ran ", 0) == 0) finished = e;
+  ASSERT_FALSE(finished.empty());
+  EXPECT_EQ(finished.substr(finished.size() - 3), "/13") << finished;
+  std::vector<KeyAssignmentRecord> rows;
+  EXPECT_EQ(w.bench.store.LoadMouseKeyAssignments(1, rows), 3);
+}
+
+}  // namespace
+}  // namespace corvid
