@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/window/HeadlessBackend.h"
@@ -134,8 +135,10 @@ Backend& B() {
   State& s = S();
   if (!s.backend) {
     const char* display = std::getenv("DISPLAY");
+    const char* choice = std::getenv("TESSEL_BACKEND");
+    const bool headless = choice && std::string_view(choice) == "headless";
     std::unique_ptr<Backend> x11;
-    if (display && *display) x11 = X11Backend::Open();
+    if (!headless && display && *display) x11 = X11Backend::Open();
     if (x11) s.backend = std::move(x11);
     else s.backend = std::make_unique<HeadlessBackend>();
     s.backendThread = std::this_thread::get_id();
@@ -537,7 +540,7 @@ bool EnableWindow(HWND hwnd, bool enable) {
     wasDisabled = !w->enabled;
     if (w->enabled == enable) return wasDisabled;
     w->enabled = enable;
-    if (!enable && S().capture == hwnd) S().capture = nullptr;
+    if (!enable && S().capture == hwnd) S().capture = nullptr, B().SetCaptureNative(nullptr);
   }
   SendMessageW(hwnd, WM_ENABLE, enable, 0);
   return wasDisabled;
@@ -763,7 +766,9 @@ bool SetForegroundWindow(HWND hwnd) {
 HWND SetCapture(HWND hwnd) {
   Lock lock(S().mu);
   HWND old = S().capture;
-  if (Find(hwnd)) S().capture = hwnd;
+  if (!Find(hwnd)) return old;
+  S().capture = hwnd;
+  if (old != hwnd) B().SetCaptureNative(hwnd);
   return old;
 }
 
@@ -772,6 +777,7 @@ bool ReleaseCapture() {
   State& s = S();
   if (!s.capture) return true;
   s.capture = nullptr;
+  B().SetCaptureNative(nullptr);
   // A leave that happened while the capture held the mouse is reported now.
   if (s.tracked && s.lastMouseWindow != s.tracked && (s.trackFlags & TME_LEAVE)) {
     PostToWindow(s.tracked, WM_MOUSELEAVE, 0, 0);
@@ -1243,15 +1249,17 @@ void InputActivate(HWND hwnd, bool active) {
 }
 
 void InputConfigure(HWND hwnd, const RECT& screen) {
-  bool sized;
+  bool sized, moved;
   {
     Lock lock(S().mu);
     WindowRec* w = Find(hwnd);
     if (!w || w->destroying) return;
     sized = (screen.right - screen.left) != (w->rect.right - w->rect.left) ||
             (screen.bottom - screen.top) != (w->rect.bottom - w->rect.top);
+    moved = screen.left != w->rect.left || screen.top != w->rect.top;
     w->rect = screen;
     if (sized) w->invalid = ClientOf(*w), WakeThread(w->thread);
+    if (moved) PostToWindow(hwnd, WM_MOVE, 0, MAKELPARAM(screen.left, screen.top));
   }
   if (sized) SendSize(hwnd, SIZE_RESTORED);
 }

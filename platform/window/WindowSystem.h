@@ -44,6 +44,8 @@ class Backend {
   // Starts a move driven by the window manager; false lets the common part move by hand.
   virtual bool BeginSystemMove(HWND, POINT) { return false; }
   virtual void SetCursorNative(HWND, HCURSOR) {}
+  // Routes every pointer event to `hwnd` (null: ends it) even outside its rectangle.
+  virtual void SetCaptureNative(HWND) {}
   // Asks for activation. A backend without a window manager reports it back at once.
   virtual void ActivateNative(HWND hwnd) = 0;
   // Reads native events (feeding them to the input entry points below). With wait set it
@@ -58,7 +60,7 @@ class Backend {
 namespace Win {
 
 // Backend selection. Without an explicit choice the first window picks X11 when a display is
-// reachable, else the headless backend.
+// reachable and TESSEL_BACKEND is not "headless", else the headless backend.
 void SetBackend(std::unique_ptr<Backend> backend);
 Backend* GetBackend();
 // Destroys every window and forgets queues, timers and classes (tests start clean with it).

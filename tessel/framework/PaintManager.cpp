@@ -307,11 +307,22 @@ LONG PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control) {
   if (!OnUiThread()) {
     // Walking the lists here would take the area and control locks after the animation
     // timer's locks; the window's thread does it instead.
+    // One entry per control: an animation that requests faster than the window paints
+    // widens the control's entry instead of growing the list without bound.
+    bool added = false;
     {
       std::lock_guard<std::mutex> g(m_pendingLock);
-      m_pending.push_back({rect, redraw, control});
+      auto same = std::find_if(m_pending.begin(), m_pending.end(),
+                               [&](const PendingUpdate& p) { return p.control == control; });
+      if (same == m_pending.end()) {
+        m_pending.push_back({rect, redraw, control});
+        added = true;
+      } else {
+        same->rect.UnionRect(same->rect, rect);
+        same->redraw |= redraw;
+      }
     }
-    if (m_hWnd) Win::InvalidateRect(m_hWnd, &rect, false);
+    if (added && m_hWnd) Win::InvalidateRect(m_hWnd, &rect, false);
     return 0;
   }
   ApplyUpdate(rect, redraw, control);
@@ -713,6 +724,8 @@ void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
 }
 
 void PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
+  // A press answers the tooltip; left up it would cover whatever the press opens.
+  HideTooltip();
   m_dblClk = 0;
   if (m_focus && m_focus != m_hover) SetFocusControl(nullptr);
   MControl* c = m_hover;

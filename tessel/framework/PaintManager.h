@@ -210,6 +210,11 @@ class PaintManager : public RKTimer {
   // The paint pass (WM_PAINT).
   LRESULT OnPaint();
   int GetPaintCount() const { return m_paintCount; }
+  // Repaint requests from other threads still waiting for the window's thread.
+  size_t PendingUpdateCount() const {
+    std::lock_guard<std::mutex> g(m_pendingLock);
+    return m_pending.size();
+  }
   // Draws the background and every control into `dc` (used by the paint pass and benchmarks).
   void DrawControl(HDC& dc, CRect clip);
 
@@ -281,7 +286,7 @@ class PaintManager : public RKTimer {
   UINT m_mtimerId = 0;
 
   std::vector<PendingUpdate> m_pending;
-  std::mutex m_pendingLock;
+  mutable std::mutex m_pendingLock;
 
   std::unique_ptr<ToolTipWnd> m_tooltip;
   int m_tooltipOwner = 0;

@@ -97,6 +97,23 @@ TEST_F(DialogTest, HoverPressAndReleaseInsideReachTheControl) {
   EXPECT_EQ(dialog.GetPaintManager().GetFocusControl(), probe);
 }
 
+TEST_F(DialogTest, APressHidesTheTooltipOfTheHoveredControl) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 7, CRect(10, 10, 110, 50));
+  probe->SetTooltip(L"Opens a dialog");
+  backend->MouseMove(h, 20, 20);
+  Pump();
+  PaintManager& pm = dialog.GetPaintManager();
+  ASSERT_TRUE(pm.IsTooltipShown());
+  EXPECT_TRUE(Win::IsWindowVisible(pm.GetToolTipWnd()));
+  backend->MouseDown(h, 20, 20);
+  Pump();
+  EXPECT_FALSE(pm.IsTooltipShown());
+  EXPECT_FALSE(Win::IsWindowVisible(pm.GetToolTipWnd()));
+  EXPECT_EQ(probe->downs.size(), 1u);
+}
+
 TEST_F(DialogTest, ReleaseOutsideStillReachesThePressedControlWhichStopsBeingHovered) {
   RecordingDialog dialog;
   HWND h = Open(dialog);
@@ -228,7 +245,7 @@ TEST_F(DialogTest, TabWithoutTabStopsChangesNothingAndPassesTheKeyOn) {
   RecordingDialog dialog;
   Open(dialog);
   AddProbe(dialog, 1, CRect(0, 0, 10, 10));
-  MSG tab{dialog.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1};
+  MSG tab{dialog.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
   EXPECT_EQ(dialog.PreTranslateMessage(&tab), 0);
   EXPECT_EQ(dialog.GetPaintManager().GetFocusControl(), nullptr);
 }

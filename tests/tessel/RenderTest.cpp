@@ -263,14 +263,40 @@ TEST_F(RenderTest, AnimationThreadRepaintsDuringPaintsAreSafe) {
   std::thread animator([&] {
     while (!stop) probe->UpdateControl(1);
   });
+  // The animator re-invalidates without pause, so a pump-until-empty loop could spin for as
+  // long as it runs; take a bounded number of messages per round instead.
+  auto pumpSome = [] {
+    MSG msg;
+    for (int n = 0; n < 8 && Win::PeekMessageW(&msg, nullptr, true); ++n) {
+      Win::TranslateMessage(&msg);
+      Win::DispatchMessageW(&msg);
+    }
+  };
   for (int i = 0; i < 50; ++i) {
     Win::InvalidateRect(h, nullptr, false);
-    Pump();
+    pumpSome();
   }
   stop = true;
   animator.join();
   Pump();
   EXPECT_GE(pm.GetPaintCount(), 50);
+}
+
+TEST_F(RenderTest, RepaintRequestsFromAnotherThreadAreCoalescedPerControl) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 1, CRect(10, 10, 60, 60));
+  ProbeControl* other = AddProbe(dialog, 2, CRect(100, 10, 150, 60));
+  Pump();
+  std::thread animator([&] {
+    for (int i = 0; i < 10000; ++i) probe->UpdateControl(1);
+    other->UpdateControl(1);
+  });
+  animator.join();
+  EXPECT_EQ(dialog.GetPaintManager().PendingUpdateCount(), 2u);
+  Pump();
+  EXPECT_EQ(dialog.GetPaintManager().PendingUpdateCount(), 0u);
+  EXPECT_TRUE(Win::IsWindow(h));
 }
 
 TEST_F(RenderTest, TheAnimationTimerSkipsControlsInsideHiddenParents) {

@@ -13,7 +13,7 @@ struct Log {
     return messages;
   }
   static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    Messages().push_back({h, m, w, l});
+    Messages().push_back({h, m, w, l, 0, {}});
     return Win::DefWindowProcW(h, m, w, l);
   }
 };
