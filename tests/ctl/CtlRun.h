@@ -28,9 +28,12 @@ class CtlHome {
  public:
   std::filesystem::path Log() const { return home_.dir().path() / "reports.log"; }
 
-  // corvidctl with the arguments (single words, no quoting needed).
-  CtlResult Run(const std::string& args) const {
-    const std::string command = std::string(CORVID_PROGRAM_DIR) + "corvidctl " + args + " 2>&1";
+  // corvidctl of the built program folder with the arguments (single words, no quoting needed).
+  CtlResult Run(const std::string& args) const { return RunFrom(CORVID_PROGRAM_DIR, args); }
+
+  // The same from another program folder, e.g. a copy of the built one.
+  CtlResult RunFrom(const std::filesystem::path& program_folder, const std::string& args) const {
+    const std::string command = "'" + (program_folder / "corvidctl").string() + "' " + args + " 2>&1";
     CtlResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
