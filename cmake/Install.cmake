@@ -1,7 +1,7 @@
 # cmake --install: the program folder as built, plus a launcher, a desktop entry, the icon
 # and the udev rule that lets the logged-in user open the catalogued mice.
 include(GNUInstallDirs)
-set(CORVID_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/corvid)
+set(CORVID_INSTALL_DIR lib/corvid)  # the launcher finds it as ../lib/corvid
 install(DIRECTORY ${CORVID_PROGRAM_DIR}/ DESTINATION ${CORVID_INSTALL_DIR} USE_SOURCE_PERMISSIONS)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/assets/install/corvid DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/assets/install/corvid.desktop
