@@ -26,6 +26,10 @@ inline constexpr int32_t kModeReceiverAlias = 1;  // builders treat 1 like 2
 inline constexpr int32_t kModeReceiver = 2;
 inline constexpr int32_t kModeNone = -1;
 
+constexpr bool IsReceiverMode(int32_t mode) { return mode == kModeReceiverAlias || mode == kModeReceiver; }
+// The modes that have a command form: the cable and the receiver.
+constexpr bool IsMouseConnectionMode(int32_t mode) { return mode == kModeCable || IsReceiverMode(mode); }
+
 // Wired form: 08 <command> <parameters...> from report offset 1.
 inline constexpr uint8_t kWiredMarker = 0x08;
 inline constexpr size_t kWiredCommandOffset = 2;

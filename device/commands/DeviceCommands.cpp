@@ -14,10 +14,6 @@ namespace {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-bool IsMouseMode(int32_t mode) {
-  return mode == kModeCable || mode == kModeReceiverAlias || mode == kModeReceiver;
-}
-
 bool IsBlockFunction(int32_t type) {
   return type == ToInt(KeyFunctionType::Macro) || type == ToInt(KeyFunctionType::Shortcut);
 }
@@ -66,14 +62,14 @@ SendOutcome DeviceCommands::SetReportRate(const CommandContext& context) {
 }
 
 SendOutcome DeviceCommands::SwitchDeviceProfile(const CommandContext& context) {
-  if (!IsMouseMode(context.connection_mode)) return {};
+  if (!IsMouseConnectionMode(context.connection_mode)) return {};
   const SendOutcome sent = Send(BuildActiveProfileCommand(context.connection_mode, context.profile), true);
   Pause(kProfileSwitchPauseMs);
   return sent;
 }
 
 SendOutcome DeviceCommands::RestoreFactoryDefaults(const CommandContext& context) {
-  if (IsMouseMode(context.connection_mode)) return Send(BuildFactoryResetCommand(context.connection_mode), false);
+  if (IsMouseConnectionMode(context.connection_mode)) return Send(BuildFactoryResetCommand(context.connection_mode), false);
 
   SendOutcome sent;
   if (context.device_type < kFeatureResetDeviceTypeLimit) {
@@ -120,7 +116,7 @@ MacroImage DeviceCommands::BuildButtonMacroImage(int32_t profile, int32_t button
 
 SendOutcome DeviceCommands::SendMacroBlocks(const CommandContext& context, int32_t button, int32_t type,
                                             int32_t value) {
-  if (!IsMouseMode(context.connection_mode)) return {};
+  if (!IsMouseConnectionMode(context.connection_mode)) return {};
   const MacroImage image = BuildButtonMacroImage(context.profile, button, type, value);
   SendOutcome sent;
   for (auto& frame : BuildMacroBlockCommands(context.connection_mode, image)) {
@@ -164,6 +160,8 @@ SendOutcome DeviceCommands::DownloadKeyTable(const CommandContext& context) {
 
 SendOutcome SetWakeUpMethod(ReportTransport& transport, SettingsStore& store, int32_t connection_mode,
                             int32_t method) {
+  // Anything but 1 or 2 (a combo left without a selection) would go out as method 0xFF.
+  if (method < kFirstWakeUpMethod || method > kLastWakeUpMethod) return {};
   WriteWakeupMethod(store, method);
   auto frame = BuildWakeUpMethodCommand(connection_mode, method);
   if (!frame) return {};

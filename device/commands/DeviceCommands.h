@@ -80,7 +80,8 @@ class DeviceCommands {
 };
 
 // The wake-up method (UI thread): stored under profile 1 whatever the connection, and sent
-// in the receiver form unless the cable is in use. `method` must be 1 or 2.
+// in the receiver form unless the cable is in use. Any method but 1 or 2 is neither stored
+// nor sent.
 SendOutcome SetWakeUpMethod(ReportTransport& transport, SettingsStore& store, int32_t connection_mode,
                             int32_t method);
 

@@ -49,6 +49,14 @@ std::vector<ReportFrame> SlotReports(std::span<const uint8_t> data, uint8_t mark
   return reports;
 }
 
+// Byte 0 shares the profile with the loop type. An imported loop type other than the
+// editor's two is sent as 0, the editor's first option (which is how the editor shows it),
+// rather than OR-ing stray bits into the profile and writing the macro into another
+// profile's slot.
+int32_t ImageLoopBits(int32_t loop_type) {
+  return loop_type == kMacroLoopType2 || loop_type == kMacroLoopType3 ? loop_type : 0;
+}
+
 }  // namespace
 
 std::optional<ReportFrame> BuildButtonCommand(int32_t connection_mode, int32_t profile, int32_t button,
@@ -97,9 +105,10 @@ MacroImage BuildMacroImage(int32_t profile, int32_t button, int32_t loop_type, i
                            std::span<const MacroEvent> events) {
   MacroImage image{};
   const size_t count = std::min(events.size(), kMaxImageEvents);
-  image[0] = static_cast<uint8_t>((profile | loop_type) & 0xFF);
+  image[0] = static_cast<uint8_t>((profile | ImageLoopBits(loop_type)) & 0xFF);
   image[1] = static_cast<uint8_t>(button & 0xFF);
-  image[2] = static_cast<uint8_t>(play_count & 0xFF);
+  // Imported macros may carry any count; its low byte would turn 256 plays into none.
+  image[2] = static_cast<uint8_t>(std::clamp(play_count, 0, 0xFF));
   image[3] = static_cast<uint8_t>(count);
   for (size_t i = 0; i < count; ++i) {
     image[4 + 2 * i] = events[i].key_code;

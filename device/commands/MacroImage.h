@@ -46,8 +46,14 @@ inline constexpr size_t kMaxTransmittedEvents = (kTransmittedImageBytes - 4) / 2
 
 using MacroImage = std::array<uint8_t, kMacroImageSize>;
 
-// Byte 0 profile (OR-ed with the loop type), 1 button, 2 play count, 3 event count, then
-// the events; events beyond 254 are dropped.
+// The loop types the macro editor stores besides 0 (its second and third playback option);
+// what each makes the mouse do is the mouse's business.
+inline constexpr int32_t kMacroLoopType2 = 0x10;
+inline constexpr int32_t kMacroLoopType3 = 0x20;
+
+// Byte 0 profile (OR-ed with the loop type; any other loop type counts as 0), 1 button,
+// 2 play count (held to 0..255), 3 event count, then the events; events beyond 254 are
+// dropped.
 MacroImage BuildMacroImage(int32_t profile, int32_t button, int32_t loop_type, int32_t play_count,
                            std::span<const MacroEvent> events);
 

@@ -37,6 +37,9 @@ std::optional<ReportFrame> BuildActiveProfileCommand(int32_t connection_mode, in
 
 std::optional<ReportFrame> BuildFactoryResetCommand(int32_t connection_mode);
 
+inline constexpr int32_t kFirstWakeUpMethod = 1;
+inline constexpr int32_t kLastWakeUpMethod = 2;
+
 // Only the receiver knows the wake-up method: nothing for the cable, the receiver form for
 // every other mode. `method` is 1 or 2 and goes out as method - 1.
 std::optional<ReportFrame> BuildWakeUpMethodCommand(int32_t connection_mode, int32_t method);

@@ -110,7 +110,7 @@ void DeviceWorker::RunTask(int32_t code, SendOutcome& sent) {
       break;
     case WorkerTask::RestoreFactoryDefaults:
       sent = commands_.RestoreFactoryDefaults(context);
-      ReloadAfterReset();
+      ReloadAfterReset(context);
       break;
     case WorkerTask::SwitchDeviceProfile:
       sent = commands_.SwitchDeviceProfile(context);
@@ -143,15 +143,18 @@ void DeviceWorker::RunTask(int32_t code, SendOutcome& sent) {
   }
 }
 
-void DeviceWorker::ReloadAfterReset() {
-  if (link_.CurrentDeviceType() >= kFirstMouseDeviceType) {
+void DeviceWorker::ReloadAfterReset(const CommandContext& context) {
+  // The pages follow the reset that went out, which the connection mode chose. A mouse
+  // without a connection mode gets its pages reloaded as well: the settings database was
+  // emptied before the task, and its profile list must not go on showing deleted profiles.
+  if (IsMouseConnectionMode(context.connection_mode) || context.device_type >= kFirstMouseDeviceType) {
     view_.ReloadProfileList();
     view_.ReloadMouseLightPage();
     view_.ReloadPerformancePage();
     return;
   }
   // The keyboard family's profile list and light page have no controls in this program.
-  if (link_.CurrentDeviceType() < kFeatureResetDeviceTypeLimit) view_.ReloadMacroList();
+  if (context.device_type < kFeatureResetDeviceTypeLimit) view_.ReloadMacroList();
 }
 
 void DeviceWorker::RefreshDeviceStatus() {
@@ -181,7 +184,9 @@ void DeviceWorker::ApplyStatus(const ReportPayload& reply, bool from_query) {
   const int32_t mode = link_.ConnectionMode();
   int32_t expected_mode = mode;
   if (state == kStateByCable) expected_mode = kModeCable;
-  else if (state == kStateByReceiver) expected_mode = kModeReceiver;
+  // A receiver catalogued as mode 1 already is where the state says; rebuilding it would
+  // find mode 1 again and repeat on every status report.
+  else if (state == kStateByReceiver && !IsReceiverMode(mode)) expected_mode = kModeReceiver;
 
   if (from_query) link_.SetOnline(state == kStateByCable || state == kStateByReceiver);
   else if (state == kStateMouseOff) link_.SetOnline(false);

@@ -68,7 +68,7 @@ class DeviceWorker : public CThreadBasic {
   void RunTask(int32_t code, SendOutcome& sent);
   void RefreshDeviceStatus();
   void RefreshAndUpdate();
-  void ReloadAfterReset();
+  void ReloadAfterReset(const CommandContext& context);
   void SendLiveFrames();
   void ApplyStatus(const ReportPayload& reply, bool from_query);
 

@@ -145,6 +145,18 @@ TEST(WakeUpMethod, StoredUnderProfileOneAndSentOnlyThroughTheReceiver) {
   EXPECT_EQ(ReadWakeupMethod(receiver.store), 2);
 }
 
+TEST(WakeUpMethod, ValuesOtherThanOneAndTwoAreNeitherStoredNorSent) {
+  MouseBench receiver(VirtualArrangement::kReceiver);
+  ASSERT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).AllDelivered());
+  receiver.mouse->ClearReports();
+  for (int32_t method : {0, 3, -1, 257}) {
+    EXPECT_EQ(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), method).reports, 0) << method;
+    EXPECT_EQ(ReadWakeupMethod(receiver.store), 2) << method;
+  }
+  EXPECT_TRUE(receiver.Lines().empty());
+  EXPECT_EQ(receiver.mouse->Model().wake_up_method, 1);
+}
+
 TEST(SendButtonAssignment, SimpleFunctionsUseTheButtonCommand) {
   MouseBench bench;
   DeviceCommands commands(bench.devices, bench.store);
@@ -192,6 +204,21 @@ TEST(SendButtonAssignment, StoredMacroCarriesLoopTypeAndPlayCount) {
   const auto lines = bench.Lines();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], Line("OUT", "00 BB AA 99 88 09 F0 12 D4 03 02 04 01 04 8C"));
+}
+
+TEST(SendButtonAssignment, ImportedMacroSettingsStayInTheirProfile) {
+  MouseBench bench;
+  DeviceCommands commands(bench.devices, bench.store);
+  const int32_t id = bench.AddMacro(300, 0x01, {{2, 65, 0}, {3, 65, 0}});
+  bench.AssignButton(2, 210, kMacro, id);
+  commands.SendButtonAssignment(ContextFor(bench, 2, 210));
+  const auto lines = bench.Lines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], Line("OUT", "00 08 F0 02 D2 FF 02 04 01 04 81"));
+  const auto model = bench.mouse->Model();
+  ASSERT_NE(model.Profile(2), nullptr);
+  EXPECT_EQ(model.Profile(2)->macros.at(210).play_count, 255);
+  EXPECT_EQ(model.Profile(3), nullptr);
 }
 
 TEST(SendButtonAssignment, MacroWithoutItsRowPlaysZeroTimes) {

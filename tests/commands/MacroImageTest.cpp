@@ -74,6 +74,25 @@ TEST(MacroImage, StoredMacroWithLoopTypeAndPlayCount) {
   EXPECT_TRUE(BuildMacroBlockCommands(kModeNone, image).empty());
 }
 
+TEST(MacroImage, StoredLoopTypeAndPlayCountNeverSpillIntoOtherBytes) {
+  // Imported macros carry whatever their file said; the profile nibble and the count stay sound.
+  const struct {
+    int32_t loop_type;
+    int32_t play_count;
+    uint8_t byte0;
+    uint8_t byte2;
+  } cases[] = {
+      {0x00, 1, 0x02, 1},   {0x10, 99, 0x12, 99}, {0x20, 0, 0x22, 0},
+      {0x01, 3, 0x02, 3},   {0x30, 3, 0x02, 3},   {0x110, 3, 0x02, 3}, {-1, 3, 0x02, 3},
+      {0x10, 255, 0x12, 255}, {0x10, 256, 0x12, 255}, {0x10, 100000, 0x12, 255}, {0x10, -1, 0x12, 0},
+  };
+  for (const auto& c : cases) {
+    const MacroImage image = BuildMacroImage(2, 212, c.loop_type, c.play_count, {});
+    EXPECT_EQ(image[0], c.byte0) << c.loop_type << " " << c.play_count;
+    EXPECT_EQ(image[2], c.byte2) << c.loop_type << " " << c.play_count;
+  }
+}
+
 TEST(MacroImage, UnknownVirtualKeysBecomeKeyCodeZero) {
   const std::vector<MacroEventRecord> records = {{1, 1, 2, 0, 12, 0, L""}, {2, 1, 3, 1, -5, 0, L""}};
   const auto events = EncodeMacroEvents(records);

@@ -113,6 +113,48 @@ TEST(DeviceWorker, FactoryResetReloadsTheProfileList) {
                                              "close wait dialog", "enable", "task 10 ran 1/1"));
 }
 
+TEST(DeviceWorker, FactoryResetReloadsThePagesOfTheResetThatWentOut) {
+  const std::vector<std::string> mouse_pages = {"reload profiles", "reload light", "reload performance"};
+  const std::vector<std::string> macro_list = {"reload macros"};
+  const struct {
+    const char* what;
+    VirtualArrangement arrangement;
+    int32_t selector_type;  // the model chosen in the device selector after the scan
+    std::vector<std::string> sent;
+    std::vector<std::string> reloads;
+  } cases[] = {
+      // The selector moved to a keyboard-family model; the cable still carries the mouse
+      // reset, so the mouse's pages follow it.
+      {"keyboard model, cable", VirtualArrangement::kCable, 150, {Line("OUT", "00 08 FB")}, mouse_pages},
+      // The mouse is off behind its receiver: no reset reaches it, but the emptied database
+      // must not leave deleted profiles in the list.
+      {"mouse model, mouse off", VirtualArrangement::kReceiverOff, testing::kBenchDeviceType, {}, mouse_pages},
+      {"keyboard model, mouse off", VirtualArrangement::kReceiverOff, 150, {}, macro_list},
+  };
+  for (const auto& c : cases) {
+    WorkerBench w(c.arrangement);
+    w.Scan();
+    if (c.selector_type != testing::kBenchDeviceType) {
+      w.window.selected_type = c.selector_type;
+      w.link.SelectDevice();
+      while (w.worker.PendingTasks() > 0) w.worker.Step();
+      ASSERT_EQ(w.link.CurrentDeviceType(), c.selector_type) << c.what;
+      w.bench.mouse->ClearReports();
+      w.window.ClearEvents();
+    }
+    ASSERT_TRUE(w.link.DevicePresent()) << c.what;
+    w.worker.PostTask(WorkerTask::RestoreFactoryDefaults);
+    w.worker.Step();
+    EXPECT_EQ(w.bench.Lines(), c.sent) << c.what;
+    std::vector<std::string> expected = {"disable"};
+    expected.insert(expected.end(), c.reloads.begin(), c.reloads.end());
+    const auto events = w.window.Events();
+    ASSERT_GE(events.size(), expected.size()) << c.what;
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + expected.size()), expected) << c.what;
+    EXPECT_EQ(events[expected.size()], "close wait dialog") << c.what;
+  }
+}
+
 TEST(DeviceWorker, RefreshDeviceStatusShowsTheBatteryAndReloads) {
   WorkerBench w;
   w.Scan();
@@ -157,6 +199,16 @@ TEST(DeviceWorker, CableStateWhileOnTheReceiverRebuildsTheSet) {
   w.worker.StatusPoll();
   EXPECT_EQ(w.link.ConnectionMode(), kModeCable);
   EXPECT_THAT(w.window.Events(), Contains("state " + std::to_string(static_cast<int>(DeviceViewState::kMouseByCable))));
+}
+
+TEST(DeviceWorker, ReceiverStateOnAReceiverCataloguedAsModeOneRebuildsNothing) {
+  WorkerBench w(VirtualArrangement::kReceiver);
+  w.Scan();
+  w.link.SetConnectionMode(kModeReceiverAlias);  // as a catalogue row of mode 1 leaves it
+  w.bench.mouse->PushStatusReport(Identity::kReceiver);
+  w.worker.StatusPoll();
+  EXPECT_EQ(w.link.ConnectionMode(), kModeReceiverAlias);
+  EXPECT_THAT(w.window.Events(), ElementsAre("battery 80"));
 }
 
 TEST(DeviceWorker, MouseSwitchedOnBehindTheReceiverIsFoundByThePoll) {

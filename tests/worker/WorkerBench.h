@@ -2,6 +2,7 @@
 // The worker wired as the main window wires it, with a recorder in place of the window's
 // controls. Tests drive Step() themselves or run the thread.
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -19,7 +20,7 @@ class RecordingWindow : public DeviceView, public DeviceLinkHost, public WorkerV
   // DeviceView
   void ResetAllDeviceStates() override {}
   void SetDeviceState(int32_t, int) override {}
-  int32_t SelectedDeviceType() override { return kBenchDeviceType; }
+  int32_t SelectedDeviceType() override { return selected_type; }
   void ShowDeviceState(DeviceViewState state) override { Log("state " + std::to_string(static_cast<int>(state))); }
   // DeviceLinkHost
   void PostTask(int32_t code) override {
@@ -63,6 +64,7 @@ class RecordingWindow : public DeviceView, public DeviceLinkHost, public WorkerV
   DeviceWorker* worker = nullptr;
   SessionState* session = nullptr;
   bool visible = true;
+  std::atomic<int32_t> selected_type{kBenchDeviceType};  // the device selector's model
 
  private:
   void Log(const std::string& event) {
