@@ -25,7 +25,13 @@ bool CtlSession::Start() {
   worker_.Start();
   worker_.PostTask(WorkerTask::InitialScan);
   const bool idle = worker_.WaitUntilIdle(kIdleTimeout);
-  if (!store_.IsOpen()) store_.OpenUserDatabase();
+  if (!store_.IsOpen()) {
+    // No mouse selected a model, yet a setting must still be kept for when one comes: open
+    // the database for the model the selector shows first, with its profiles, so nothing is
+    // stored under a profile that does not exist.
+    store_.OpenUserDatabase();
+    ReloadProfileList();
+  }
   return idle;
 }
 
@@ -90,7 +96,8 @@ void CtlSession::ShowBattery(int level) {
 }
 
 void CtlSession::ReloadProfileList() {
-  corvid::ReloadProfileList(store_, link_.CurrentDeviceType(), session_, *this);
+  const int32_t type = link_.CurrentDeviceType() != 0 ? link_.CurrentDeviceType() : SelectedDeviceType();
+  corvid::ReloadProfileList(store_, type, session_, *this);
 }
 
 void CtlSession::TaskFinished(int32_t code, bool ran, const SendOutcome& sent) {

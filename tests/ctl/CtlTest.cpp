@@ -181,9 +181,13 @@ TEST(CtlNoMouse, StoresButReportsThatNothingWasSent) {
 
 TEST(CtlNoMouse, NoDeviceAtAllDropsTheTask) {
   CtlHome home;
-  // No mouse was ever seen: the database exists but holds no profile to store into.
+  // No mouse was ever seen: the setting is kept under the first profile of a fresh database,
+  // never under a profile that does not exist.
   const auto result = home.Run("rate 500");
   EXPECT_EQ(result.status, 2) << result.output;
+  EXPECT_EQ(home.Query("SELECT count(*) FROM t_profile_data"), "3");
+  EXPECT_EQ(home.Config(1, "report_rate"), "2");
+  EXPECT_EQ(home.Query("SELECT count(*) FROM t_configdata WHERE profile NOT IN (1, 2, 3)"), "0");
 }
 
 TEST(CtlWake, SentOnlyThroughTheReceiverAndStoredUnderProfileOne) {
