@@ -21,6 +21,7 @@
 #include "app/ProcessEnv.h"
 #include "platform/IniFile.h"
 #include "platform/Text.h"
+#include "support/TempDir.h"
 
 namespace corvid {
 namespace {
@@ -30,12 +31,7 @@ namespace fs = std::filesystem;
 const fs::path kSource = CORVID_SOURCE_DIR;
 const fs::path kLanguageFolder = kSource / "assets" / "language";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::ReadBytes;
 
 // Where a number was found, for the failure message.
 using References = std::map<int, std::set<std::string>>;

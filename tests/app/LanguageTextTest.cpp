@@ -16,12 +16,7 @@ namespace {
 
 using testing::TempDir;
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::ReadBytes;
 
 std::string Utf16LeWithBom(const std::string& utf8) {
   std::string out = "\xFF\xFE";

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "ctl/CtlRun.h"
 
@@ -14,14 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using testing::CtlHome;
+using testing::ReadBytes;
 using testing::TempDir;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The program folder is self-contained: a copy in a folder whose name has blanks runs from
 // there and reads the copy's installation data, not the build's.
@@ -31,7 +24,7 @@ TEST(ProgramFolder, ACopyRunsFromWhereverItIs) {
   fs::copy(CORVID_PROGRAM_DIR, copy, fs::copy_options::recursive);
 
   const fs::path english = copy / "language" / "1033.lan";
-  std::string texts = ReadText(english);
+  std::string texts = ReadBytes(english);
   const std::string original = "860=Left Button";
   const size_t at = texts.find(original);
   ASSERT_NE(at, std::string::npos);

@@ -18,12 +18,7 @@ using testing::TempDir;
 
 std::wstring Wide(const std::filesystem::path& path) { return Utf8ToWide(path.string()); }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::ReadBytes;
 
 TEST(NormalizePath, SkinNamesWithAnySeparatorNameTheSameFile) {
   struct Case {

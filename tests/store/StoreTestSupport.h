@@ -68,11 +68,6 @@ class RawDb {
   sqlite3* db_ = nullptr;
 };
 
-inline std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A data folder with its db sub-folder, as start-up leaves it, and a store opened on it.
 class StoreTest : public ::testing::Test {
  protected:

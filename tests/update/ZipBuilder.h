@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace corvid::testing {
 
 struct ZipEntry {
@@ -55,11 +57,6 @@ inline bool WriteZip(const std::filesystem::path& path, const std::vector<ZipEnt
          zipCloseFileInZip(zip) == ZIP_OK;
   }
   return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Every regular file, folder and link below `root`, relative to it, sorted.

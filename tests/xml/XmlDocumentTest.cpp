@@ -17,12 +17,7 @@ using testing::TempDir;
 
 std::wstring Wide(const std::filesystem::path& path) { return Utf8ToWide(path.string()); }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::ReadBytes;
 
 // The shape the catalogue reader walks: a root, then mouse elements with mode children,
 // with other elements in between that the search has to step over.
