@@ -1,5 +1,7 @@
 #include "platform/window/X11Backend.h"
 
+#include "tessel/framework/Utf8.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -38,30 +40,6 @@ constexpr int kWheelStep = 120;
 constexpr size_t kRequestedMemory = 64;
 // The virtual key Windows gives keystrokes that only carry a character.
 constexpr UINT kVkPacket = 0xE7;
-
-std::string Utf8Of(const std::wstring& text) {
-  std::string out;
-  for (wchar_t wc : text) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // WM_NAME is Latin-1 by definition; whatever does not fit is shown as '?'.
 std::string Latin1Of(const std::wstring& text) {
@@ -485,7 +463,7 @@ class X11Native final : public Backend {
   }
 
   void SetTitleLocked(Window xid, const std::wstring& title) {
-    const std::string utf8 = Utf8Of(title);
+    const std::string utf8 = ToUtf8(title);
     const std::string latin1 = Latin1Of(title);
     XChangeProperty(display_, xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));

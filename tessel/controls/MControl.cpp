@@ -340,7 +340,10 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
   return m_childUnderMouse ? 1 : result;
 }
 
-int MControl::OnLButtonDown(UINT flags, CPoint pt) {
+// A press goes to the responsive child under the point, or is this control's own; either
+// way the control remembers whether it was pressed inside its rectangle.
+int MControl::RoutePress(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPoint),
+                         int (MControl::*own)(UINT, CPoint)) {
   if (!Responsive(this)) return 0;
   const CPoint original = pt;
   OnMousePointChange(pt);
@@ -353,18 +356,28 @@ int MControl::OnLButtonDown(UINT flags, CPoint pt) {
       if (c->PtInRect(cp) && c->IsVisible() && c->IsEnabled() && c->GetRresponse()) m_childUnderMouse = c;
     }
   }
-  if (MControl* under = m_childUnderMouse) return under->OnLButtonDown(flags, PointFor(under, original, pt));
+  if (MControl* under = m_childUnderMouse) return (under->*route)(flags, PointFor(under, original, pt));
   if (m_manager) m_manager->SetFocusControl(this);
-  return OnControlLButtonDown(flags, pt);
+  return (this->*own)(flags, pt);
 }
 
-int MControl::OnLButtonUp(UINT flags, CPoint pt) {
+// A release goes where the press went: the child that was under the mouse, or this control.
+int MControl::RouteRelease(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPoint),
+                           int (MControl::*own)(UINT, CPoint)) {
   if (!Responsive(this)) return 0;
   const CPoint original = pt;
   OnMousePointChange(pt);
   m_pressedInside = 0;
-  if (MControl* under = m_childUnderMouse) return under->OnLButtonUp(flags, PointFor(under, original, pt));
-  return OnControlLButtonUp(flags, pt);
+  if (MControl* under = m_childUnderMouse) return (under->*route)(flags, PointFor(under, original, pt));
+  return (this->*own)(flags, pt);
+}
+
+int MControl::OnLButtonDown(UINT flags, CPoint pt) {
+  return RoutePress(flags, pt, &MControl::OnLButtonDown, &MControl::OnControlLButtonDown);
+}
+
+int MControl::OnLButtonUp(UINT flags, CPoint pt) {
+  return RouteRelease(flags, pt, &MControl::OnLButtonUp, &MControl::OnControlLButtonUp);
 }
 
 int MControl::OnLButtonDblClk(UINT flags, CPoint pt) {
@@ -384,30 +397,11 @@ int MControl::OnLButtonDblClk(UINT flags, CPoint pt) {
 }
 
 int MControl::OnRButtonDown(UINT flags, CPoint pt) {
-  if (!Responsive(this)) return 0;
-  const CPoint original = pt;
-  OnMousePointChange(pt);
-  m_pressedInside = m_rect.PtInRect(pt) ? 1 : 0;
-  {
-    RLock g(m_controlLock);
-    for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-      MControl* c = m_controlChildren[i].get();
-      const CPoint cp = PointFor(c, original, pt);
-      if (c->PtInRect(cp) && c->IsVisible() && c->IsEnabled() && c->GetRresponse()) m_childUnderMouse = c;
-    }
-  }
-  if (MControl* under = m_childUnderMouse) return under->OnRButtonDown(flags, PointFor(under, original, pt));
-  if (m_manager) m_manager->SetFocusControl(this);
-  return OnControlRButtonDown(flags, pt);
+  return RoutePress(flags, pt, &MControl::OnRButtonDown, &MControl::OnControlRButtonDown);
 }
 
 int MControl::OnRButtonUp(UINT flags, CPoint pt) {
-  if (!Responsive(this)) return 0;
-  const CPoint original = pt;
-  OnMousePointChange(pt);
-  m_pressedInside = 0;
-  if (MControl* under = m_childUnderMouse) return under->OnRButtonUp(flags, PointFor(under, original, pt));
-  return OnControlRButtonUp(flags, pt);
+  return RouteRelease(flags, pt, &MControl::OnRButtonUp, &MControl::OnControlRButtonUp);
 }
 
 int MControl::OnRButtonDblClk(UINT flags, CPoint pt) {

@@ -165,6 +165,8 @@ class MControl : public MObject {
 
  protected:
   void RouteToParentUpdate(CRect rect, int redraw);
+  int RoutePress(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPoint), int (MControl::*own)(UINT, CPoint));
+  int RouteRelease(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPoint), int (MControl::*own)(UINT, CPoint));
 
   MObject* m_parent = nullptr;
   PaintManager* m_manager = nullptr;
