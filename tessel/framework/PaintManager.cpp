@@ -776,6 +776,7 @@ void PaintManager::OnMouseLeave() {
 }
 
 void PaintManager::OnDeactivate() {
+  if (m_airBladder) m_airBladder->OnFocusLost();
   m_tracking = 0;
   if (m_captured) Win::ReleaseCapture();
   m_captured = 0;

@@ -3,6 +3,7 @@
 
 #include "TesselFixture.h"
 #include "tessel/controls/ControlFactory.h"
+#include "tessel/controls/MAirBladder.h"
 
 namespace tessel_test {
 namespace {
@@ -359,6 +360,57 @@ TEST_F(DialogTest, ProgressAnimatesInStepsOfTwoOrJumpsWhenClose) {
   EXPECT_EQ(pm.GetProgress(), 100);
   backend->RunFor(60);
   EXPECT_LT(pm.GetMessageAlpha(), 255);  // fading starts at once after 100
+}
+
+using BalloonTest = HeadlessTest;
+
+TEST_F(BalloonTest, ABalloonHidesAfterFiveSecondsUnlessItStays) {
+  RecordingDialog dialog;
+  Open(dialog);
+  EXPECT_EQ(dialog.SetAirBladderMsg(L"tip", POINT{0, 50}, AIRBLADDER_TYPE_NORMAL), 0);  // no anchor
+  ASSERT_EQ(dialog.SetAirBladderMsg(L"tip", POINT{200, 100}, AIRBLADDER_TYPE_NORMAL), 1);
+  MAirBladder* balloon = dialog.GetPaintManager().GetAirBladder();
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_TRUE(balloon->IsShown());
+  backend->RunFor(4990, 10);
+  EXPECT_TRUE(balloon->IsShown());
+  backend->RunFor(20, 10);
+  EXPECT_FALSE(balloon->IsShown());
+
+  ASSERT_EQ(dialog.SetAirBladderMsg(L"stays", POINT{200, 100}, AIRBLADDER_TYPE_STAY), 1);
+  backend->RunFor(6000, 100);
+  EXPECT_TRUE(balloon->IsShown());
+  EXPECT_EQ(dialog.SetAirBladderMsg(nullptr, POINT{200, 100}, AIRBLADDER_TYPE_STAY), 0);
+  EXPECT_EQ(balloon->GetText(), L"stays");
+}
+
+TEST_F(BalloonTest, LosingTheFocusHidesTheBalloonUnlessItsModeKeepsIt) {
+  const struct {
+    AIRBLADDER_MODE mode;
+    bool shown_after;
+  } cases[] = {{AIRBLADDER_MODE_AUTO, false}, {AIRBLADDER_MODE_RIGHT, false}, {AIRBLADDER_MODE_KEEP, true}};
+  for (const auto& c : cases) {
+    RecordingDialog dialog;
+    HWND h = Open(dialog);
+    PaintManager& pm = dialog.GetPaintManager();
+    ASSERT_EQ(pm.SetAirBladderMsg(L"tip", POINT{200, 100}, AIRBLADDER_TYPE_STAY, c.mode), 1);
+    backend->Activate(h, false);
+    Pump();
+    EXPECT_EQ(pm.GetAirBladder()->IsShown(), c.shown_after) << "mode " << c.mode;
+  }
+}
+
+TEST_F(BalloonTest, OnlyTheOwnerThatShowedTheBalloonMayHideIt) {
+  RecordingDialog dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  EXPECT_EQ(pm.ShowAirBladder(1, 7), 0);  // nothing to show before the first message
+  ASSERT_EQ(pm.SetAirBladderMsg(L"tip", POINT{200, 100}, AIRBLADDER_TYPE_STAY, AIRBLADDER_MODE_AUTO), 1);
+  EXPECT_EQ(pm.ShowAirBladder(1, 7), 1);
+  EXPECT_EQ(pm.ShowAirBladder(0, 8), 0);
+  EXPECT_TRUE(pm.GetAirBladder()->IsShown());
+  EXPECT_EQ(pm.ShowAirBladder(0, 7), 1);
+  EXPECT_FALSE(pm.GetAirBladder()->IsShown());
 }
 
 }  // namespace
