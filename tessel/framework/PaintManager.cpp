@@ -177,25 +177,20 @@ int PaintManager::RemoveControl(MControl* control) {
   return 1;
 }
 
-void PaintManager::ClearAreaControls() {
-  std::vector<std::unique_ptr<MControl>> areas;
+// Takes the whole list out under its lock, then lets go of every control outside it.
+void PaintManager::ClearList(std::recursive_mutex& lock, std::vector<std::unique_ptr<MControl>>& list) {
+  std::vector<std::unique_ptr<MControl>> taken;
   {
-    RLock g(m_areaLock);
-    areas.swap(m_areas);
+    RLock g(lock);
+    taken.swap(list);
   }
-  for (auto& c : areas) ForgetControl(c.get());
-  for (auto& c : areas) Dispose(std::move(c));
+  for (auto& c : taken) ForgetControl(c.get());
+  for (auto& c : taken) Dispose(std::move(c));
 }
 
-void PaintManager::ClearControls() {
-  std::vector<std::unique_ptr<MControl>> controls;
-  {
-    RLock g(m_controlLock);
-    controls.swap(m_controls);
-  }
-  for (auto& c : controls) ForgetControl(c.get());
-  for (auto& c : controls) Dispose(std::move(c));
-}
+void PaintManager::ClearAreaControls() { ClearList(m_areaLock, m_areas); }
+
+void PaintManager::ClearControls() { ClearList(m_controlLock, m_controls); }
 
 void PaintManager::ClearAllControls() {
   ClearAreaControls();

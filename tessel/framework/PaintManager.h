@@ -157,6 +157,7 @@ class PaintManager : public RKTimer {
   // Destroys now, or after the message being handled when a handler may still be running
   // inside the control.
   void Dispose(std::unique_ptr<MControl> control);
+  void ClearList(std::recursive_mutex& lock, std::vector<std::unique_ptr<MControl>>& list);
 
   // Rendering.
   int LoadBKImage(const CString& file);
