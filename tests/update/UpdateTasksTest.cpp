@@ -56,6 +56,7 @@ class UpdateTasksTest : public ::testing::Test {
       return startResult_;
     };
     context_.exitProcess = [this](int code) { exits_.push_back(code); };
+    context_.dataFolder = Utf8ToWide(dataFolder().string()) + L"/";
   }
 
   fs::path dataFolder() const { return home_.documents() / "Ardenza V4 Max Gaming Mouse(209) Files"; }
