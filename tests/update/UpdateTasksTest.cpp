@@ -289,6 +289,19 @@ TEST_F(UpdateTasksTest, VersionTextsThatAreNoFileNamesAreNeverDownloaded) {
   EXPECT_TRUE(exits_.empty());
 }
 
+TEST_F(UpdateTasksTest, WithoutADataFolderNothingIsDownloaded) {
+  server_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(CheckSoftwareVersion(context_));
+  context_.dataFolder.clear();
+  const fs::path cwd_temp = fs::current_path() / "temp";
+  const bool cwd_temp_existed = fs::exists(cwd_temp);
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNoArchive);
+  EXPECT_EQ(RequestPaths(), std::vector<std::string>{"/upd/version"}) << "the archive was never asked for";
+  EXPECT_EQ(fs::exists(cwd_temp), cwd_temp_existed) << "no temp/ beside the working directory";
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(exits_.empty());
+}
+
 TEST(StartProgram, RunsExecutablesDetachedAndReportsWhatCouldNotStart) {
   testing::TempDir dir;
   const fs::path script = dir.Write("run.exe", kMarkerScript);
