@@ -16,7 +16,6 @@ DeviceWorker::DeviceWorker(DeviceLink& link, DeviceSet& devices, SettingsStore& 
       devices_(devices),
       session_(session),
       events_(events),
-      clock_(clock),
       commands_(devices, store, [&clock](int ms) { clock.Sleep(std::chrono::milliseconds(ms)); }) {}
 
 DeviceWorker::~DeviceWorker() { Stop(); }
@@ -64,7 +63,7 @@ void DeviceWorker::Step() {
 
   const int32_t code = *front;
   if (code == ToInt(WorkerTask::InitialScan)) {
-    if (initial_scan_pause_.count() > 0) clock_.Sleep(initial_scan_pause_);
+    if (initial_scan_pause_.count() > 0) Clock().Sleep(initial_scan_pause_);
     if (initial_scan_hook_) initial_scan_hook_();
     if (!first_scan_done_) {
       first_scan_done_ = true;
@@ -81,7 +80,7 @@ void DeviceWorker::Step() {
     RunTask(code, sent);
     if (TaskClosesWaitDialog(code)) {
       events_.OnWorkerEvent(WaitOver{code});
-      clock_.Sleep(kWaitDialogPause);
+      Clock().Sleep(kWaitDialogPause);
     }
     events_.OnWorkerEvent(TaskFinished{code, sent});
   } else {
@@ -189,7 +188,7 @@ void DeviceWorker::StatusPoll() {
   }
 
   // The clock starts at the first poll, so the first query goes out 5 s after it.
-  const WorkerClock::TimePoint now = clock_.Now();
+  const WorkerClock::TimePoint now = Clock().Now();
   if (!last_query_) {
     last_query_ = now;
     return;

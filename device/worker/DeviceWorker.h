@@ -83,7 +83,6 @@ class DeviceWorker : public CThreadBasic {
   DeviceSet& devices_;
   SessionState& session_;
   WorkerEventSink& events_;
-  WorkerClock& clock_;
   DeviceCommands commands_;
   TaskQueue queue_;
 

@@ -17,6 +17,7 @@
 #include "device/DeviceLink.h"
 #include "device/worker/DeviceWorker.h"
 #include "support/ManualClock.h"
+#include "support/WaitFor.h"
 
 namespace corvid::testing {
 
@@ -75,18 +76,6 @@ class RecordingWindow : public WorkerEventSink {
   mutable std::mutex mutex;
   std::vector<std::string> events;
 };
-
-// Waits in real time, in short steps and at most `limit`, until `done` holds; returns
-// whether it held. For what another thread does; never for the passing of worker time.
-template <typename Predicate>
-bool WaitFor(Predicate done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 class WorkerBench {
  public:
