@@ -60,8 +60,9 @@ ShellResult Dpkg(const std::string& arguments) {
   return result;
 }
 
-bool PackageInstalled() {
-  return RunShell(std::string("dpkg-query -W -f='${db:Status-Status}' ") + kPackage).output == "installed";
+// "installed", "half-configured", ...; empty when dpkg does not know the package.
+std::string PackageState() {
+  return RunShell(std::string("{ dpkg-query -W -f='${db:Status-Status}' ") + kPackage + " 2>/dev/null; }").output;
 }
 
 // The files (not folders) in the package, as absolute paths.
@@ -76,7 +77,8 @@ std::vector<fs::path> PackageFiles(const fs::path& deb) {
 // Purges the package when the test stops half-way, so the machine is left as it was.
 struct PurgeOnExit {
   ~PurgeOnExit() {
-    if (PackageInstalled()) Dpkg(std::string("--purge ") + kPackage);
+    const std::string state = PackageState();
+    if (!state.empty() && state != "not-installed") Dpkg(std::string("--purge ") + kPackage);
   }
 };
 
@@ -85,7 +87,7 @@ TEST(DebianPackage, InstallsRunsAndPurgesWithoutLeftovers) {
   for (const char* tool : {"dpkg", "dpkg-deb", "dpkg-shlibdeps"})
     if (RunShell(std::string("command -v ") + tool).status != 0) GTEST_SKIP() << tool << " is not installed";
   MachineLock turn;
-  if (PackageInstalled()) GTEST_SKIP() << "a corvid package is installed on this machine; it stays untouched";
+  if (PackageState() == "installed") GTEST_SKIP() << "a corvid package is installed on this machine; it stays untouched";
 
   TempDir out;
   const auto built = RunShell(Quoted(std::string(CORVID_CPACK_COMMAND)) + " -G DEB --config " +
@@ -108,7 +110,7 @@ TEST(DebianPackage, InstallsRunsAndPurgesWithoutLeftovers) {
   PurgeOnExit purge_anyway;
   const auto installed = Dpkg("-i " + Quoted(deb));
   ASSERT_EQ(installed.status, 0) << installed.output;
-  ASSERT_TRUE(PackageInstalled());
+  ASSERT_EQ(PackageState(), "installed");
   {
     testing::IsolatedHome home;
     const auto status = RunShell("/usr/bin/corvidctl --virtual-mouse status");
