@@ -47,30 +47,33 @@ uint32_t BigEndian32(const std::string& bytes, size_t at) {
   return value;
 }
 
-// The validators the desktops' own tools apply, on the installed files; man's warnings go
-// to stderr, which is all that is left of the output here.
+// The validators the desktops' own tools apply, on the installed files; validate-tree also
+// finds the desktop entry the AppStream file names. man's warnings go to stderr, which is all
+// that is left of its output here.
 TEST(DesktopFiles, PassTheirValidators) {
   const Installation& install = Installed();
-  const std::string app = std::string("share/applications/") + CORVID_APP_ID + ".desktop";
-  const std::string metainfo = std::string("share/metainfo/") + CORVID_APP_ID + ".metainfo.xml";
+  const fs::path app = install.Prefixed(std::string("share/applications/") + CORVID_APP_ID + ".desktop");
+  const fs::path metainfo = install.Prefixed(std::string("share/metainfo/") + CORVID_APP_ID + ".metainfo.xml");
   struct Check {
     std::string tool;
-    std::string file;
     std::string arguments;
+    fs::path file;
+    bool silent;
   };
   const Check checks[] = {
-      {"desktop-file-validate", app, ""},
-      {"appstreamcli", metainfo, "validate --no-net"},
-      {"man", "share/man/man1/corvid.1", "--warnings -E UTF-8 -l"},
-      {"man", "share/man/man1/corvidctl.1", "--warnings -E UTF-8 -l"},
+      {"desktop-file-validate", "", app, true},
+      {"appstreamcli", "validate --no-net", metainfo, false},
+      {"appstreamcli", "validate-tree --no-net", install.Prefixed(""), false},
+      {"man", "--warnings -E UTF-8 -l", install.Prefixed("share/man/man1/corvid.1"), true},
+      {"man", "--warnings -E UTF-8 -l", install.Prefixed("share/man/man1/corvidctl.1"), true},
   };
   for (const Check& check : checks) {
-    SCOPED_TRACE(check.file);
+    SCOPED_TRACE(check.tool + " " + check.arguments + " " + check.file.string());
     ASSERT_EQ(RunShell("command -v " + check.tool).status, 0) << check.tool << " missing: run scripts/setup.sh";
-    const auto run = RunShell(check.tool + " " + check.arguments + " " + Quoted(install.Prefixed(check.file)) +
+    const auto run = RunShell(check.tool + " " + check.arguments + " " + Quoted(check.file) +
                               (check.tool == "man" ? " >/dev/null" : ""));
     EXPECT_EQ(run.status, 0) << run.output;
-    if (check.tool != "appstreamcli") {
+    if (check.silent) {
       EXPECT_EQ(run.output, "");
     }
   }
