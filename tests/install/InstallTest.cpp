@@ -142,7 +142,10 @@ TEST(StagingInstall, TheUdevRuleGoesWhereUdevReadsItForSystemPrefixes) {
     if (prefix != "/usr/local") install = (own = std::make_unique<Installation>(prefix, true)).get();
     ASSERT_EQ(install->result().status, 0) << install->result().output;
     EXPECT_EQ(ReadBytes(install->At(rules_dir) / kRuleName), rule);
-    EXPECT_FALSE(fs::exists(install->Prefixed("lib/udev")));
+    const fs::path inside = install->Prefixed("lib/udev/rules.d");
+    if (inside != install->At(rules_dir)) {
+      EXPECT_FALSE(fs::exists(inside / kRuleName));
+    }
     EXPECT_THAT(install->result().output, Not(HasSubstr(kByHandHint)));
   }
 }
