@@ -52,7 +52,7 @@ install(FILES ${install_source}/corvidctl.bash-completion
 # of one's own keeps the rule inside it and the installation says how to add it by hand.
 # CORVID_UDEV_RULES_DIR (absolute, or relative to the prefix) overrides both.
 pkg_get_variable(udev_dir udev udevdir)
-if(NOT udev_dir)
+if(NOT udev_dir)  # no udev.pc (package udev): the folder of merged-/usr systems
   set(udev_dir /usr/lib/udev)
 endif()
 set(CORVID_UDEV_RULES_DIR "" CACHE STRING
@@ -62,6 +62,7 @@ install(CODE "
   set(CORVID_SYSTEM_UDEV_RULES_DIR \"${udev_dir}/rules.d\")
   set(CORVID_UDEV_RULES_DIR \"${CORVID_UDEV_RULES_DIR}\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallUdevRule.cmake)
+# tests/install checks the installation against the same choices.
 if(TARGET test_install)
   target_compile_definitions(test_install PRIVATE
     CORVID_APP_ID="${CORVID_APP_ID}"
