@@ -93,10 +93,15 @@ class WorkerBench {
   void Scan() {
     link.RefreshDeviceList();
     link.UpdateDeviceView();
-    while (worker.PendingTasks() > 0) worker.Step();  // SelectDevice's follow-up tasks
+    RunQueue();  // SelectDevice's follow-up tasks
     state.current_profile = 1;
     bench.mouse->ClearReports();
     window.ClearEvents();
+  }
+
+  // Steps until the queue is empty (tasks may post tasks), at most `limit` steps.
+  void RunQueue(int limit = 100) {
+    for (int step = 0; step < limit && worker.PendingTasks() > 0; ++step) worker.Step();
   }
 
   // Runs the thread until `done` holds or `limit` (real time) passes; returns whether it held.
