@@ -3,19 +3,25 @@
 #include <cwchar>
 
 #include "tessel/controls/CArea.h"
+#include "tessel/controls/CGifPicture.h"
+#include "tessel/controls/MPicture.h"
+#include "tessel/controls/MSlider.h"
+#include "tessel/controls/MTabCtrl.h"
+#include "tessel/controls/MTabLayout.h"
+#include "tessel/controls/MText.h"
 
 namespace Tessel::ControlFactory {
 
 const std::vector<Row>& Table() {
   static const std::vector<Row> table = {
       Entry<CArea, kNoTitle, kEnabledOne>(L"CArea", kBothFactories),
-      Pending(L"MText", kTitle, kNoEnabled, kBothFactories),
-      Pending(L"MPicture", kNoTitle, kEnabledFromB, kBothFactories),
+      Entry<MText, kTitle, kNoEnabled>(L"MText", kBothFactories),
+      Entry<MPicture, kNoTitle, kEnabledFromB>(L"MPicture", kBothFactories),
       Pending(L"CPhotoFrame", kNoTitle, kEnabledFromB, kBothFactories),
       Pending(L"CSliderPicture", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CGifPicture", kNoTitle, kEnabledFromB, kBothFactories),
+      Entry<CGifPicture, kNoTitle, kEnabledFromB>(L"CGifPicture", kBothFactories),
       Pending(L"MProgress", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MSlider", kNoTitle, kEnabledFromB, kBothFactories),
+      Entry<MSlider, kNoTitle, kEnabledFromB>(L"MSlider", kBothFactories),
       Pending(L"MLevelCtrl", kNoTitle, kEnabledFromB, kBothFactories),
       Pending(L"MButton", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"CImageButton", kTitle, kEnabledFromB, kBothFactories),
@@ -33,8 +39,8 @@ const std::vector<Row>& Table() {
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MComboBox", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MTabCtrl", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MTabLayout", kNoTitle, kNoEnabled, kBothFactories),
+      Entry<MTabCtrl, kNoTitle, kEnabledFromB>(L"MTabCtrl", kBothFactories),
+      Entry<MTabLayout, kNoTitle, kNoEnabled>(L"MTabLayout", kBothFactories),
       Pending(L"MListBox", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"MPalette", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CColorPalette", kNoTitle, kNoEnabled, kBothFactories),

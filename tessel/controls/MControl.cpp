@@ -499,11 +499,15 @@ void MControl::DrawFromCache(HDC& dc, int states, int state,
   if (!m_update || !m_memDC) {
     UpdateMemDC(dc, rows ? w : w * states, rows ? h * states : h);
     cairo_surface_t* background = cairo_get_target(dc);
+    // Where the control lands on the target: a scrolled container draws its children
+    // through a translation.
+    double x = m_rect.left, y = m_rect.top;
+    cairo_user_to_device(dc, &x, &y);
     for (int i = 0; i < states; ++i) {
       const CRect slice = rows ? CRect(0, i * h, w, (i + 1) * h) : CRect(i * w, 0, (i + 1) * w, h);
       cairo_save(m_memDC);
       cairo_set_operator(m_memDC, CAIRO_OPERATOR_SOURCE);
-      cairo_set_source_surface(m_memDC, background, slice.left - m_rect.left, slice.top - m_rect.top);
+      cairo_set_source_surface(m_memDC, background, slice.left - x, slice.top - y);
       cairo_rectangle(m_memDC, slice.left, slice.top, w, h);
       cairo_fill(m_memDC);
       cairo_restore(m_memDC);
