@@ -169,7 +169,7 @@ int MSlider::OnControlKeyDown(UINT vk, UINT repeat, UINT modifier) {
   return 1;
 }
 
-CString MSlider::Text() const {
+CString MSlider::GetDisplayText() const {
   return m_title + std::to_wstring(m_value) + (m_max == 100 ? L"%" : L"");
 }
 
@@ -192,7 +192,7 @@ void MSlider::DrawControl(HDC& dc, CRect) {
           MRender::DrawImage(cache, m_thumbImage, CRect(x + offset, y - 1, x + offset + m_thumbWidth, y - 1 + m_thumbHeight),
                              state * m_thumbFrameWidth, 0, m_thumbFrameWidth, m_thumbFrameHeight);
         if (m_showText)
-          MRender::DrawString(cache, CRect(x, row.bottom - kTextHeight, row.right, row.bottom), Text().c_str(),
+          MRender::DrawString(cache, CRect(x, row.bottom - kTextHeight, row.right, row.bottom), GetDisplayText().c_str(),
                               GetTextFontSpec(), m_textColor, DT_CENTER, DT_VCENTER);
       },
       true);

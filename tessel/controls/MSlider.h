@@ -31,6 +31,8 @@ class MSlider : public MControlFont {
   int MoveThumbPos(CPoint pt);
   CRect GetThumbRect() const { return m_thumb; }
   int GetState() const { return m_state; }
+  // "title value" with "%" when the maximum is 100.
+  CString GetDisplayText() const;
 
   void SetControlRect(CRect rect) override;
   void SetControlEnabled(int enabled) override;
@@ -46,7 +48,7 @@ class MSlider : public MControlFont {
   void PlaceThumb();
   void SetState(int state);
   void SetValue(int value);
-  CString Text() const;
+
 
   int m_value = 0, m_min = 0, m_max = 10;
   Image* m_thumbImage = nullptr;
