@@ -1,9 +1,17 @@
 #include "tessel/controls/CGifPicture.h"
 
+#include "tessel/framework/ControlFactory.h"
 #include "tessel/framework/PaintManager.h"
 #include "tessel/render/MRender.h"
 
 namespace Tessel {
+namespace {
+
+const ControlFactory::Registration kRow{
+    ControlFactory::Entry<CGifPicture, ControlFactory::kNoTitle, ControlFactory::kEnabledFromB>(
+        L"CGifPicture", ControlFactory::kBothFactories)};
+
+}  // namespace
 
 CGifPicture::CGifPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, visible, enabled) {

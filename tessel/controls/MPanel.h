@@ -4,8 +4,8 @@
 // in window coordinates of the unscrolled content; the panel turns window points into
 // content points and draws the children shifted by the scroll offset.
 
-#include "tessel/controls/ControlFactory.h"
 #include "tessel/controls/MControlFont.h"
+#include "tessel/framework/ControlFactory.h"
 
 namespace Tessel {
 

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "tessel/framework/ControlFactory.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/render/MRender.h"
 
 namespace Tessel {
+namespace {
+
+const ControlFactory::Registration kRow{
+    ControlFactory::Entry<MPicture, ControlFactory::kNoTitle, ControlFactory::kEnabledFromB>(
+        L"MPicture", ControlFactory::kBothFactories)};
+
+}  // namespace
 
 MPicture::MPicture(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, visible, enabled) {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "tessel/framework/ControlFactory.h"
 #include "tessel/framework/PaintManager.h"
 #include "tessel/render/MRender.h"
 
 namespace Tessel {
 namespace {
+
+const ControlFactory::Registration kRow{
+    ControlFactory::Entry<MSlider, ControlFactory::kNoTitle, ControlFactory::kEnabledFromB>(
+        L"MSlider", ControlFactory::kBothFactories)};
 
 constexpr int kTextHeight = 20;
 

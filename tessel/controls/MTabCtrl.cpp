@@ -4,11 +4,19 @@
 #include <cwchar>
 
 #include "tessel/controls/MTabLayout.h"
+#include "tessel/framework/ControlFactory.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/framework/PaintManager.h"
 #include "tessel/render/MRender.h"
 
 namespace Tessel {
+namespace {
+
+const ControlFactory::Registration kRow{
+    ControlFactory::Entry<MTabCtrl, ControlFactory::kNoTitle, ControlFactory::kEnabledFromB>(
+        L"MTabCtrl", ControlFactory::kBothFactories)};
+
+}  // namespace
 
 MTabCtrl::MTabCtrl(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, visible, enabled) {}

@@ -1,8 +1,16 @@
 #include "tessel/controls/MText.h"
 
+#include "tessel/framework/ControlFactory.h"
 #include "tessel/render/MRender.h"
 
 namespace Tessel {
+namespace {
+
+const ControlFactory::Registration kRow{
+    ControlFactory::Entry<MText, ControlFactory::kTitle, ControlFactory::kNoEnabled>(
+        L"MText", ControlFactory::kBothFactories)};
+
+}  // namespace
 
 MText::MText(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible)
     : MControlFont(parent, id, rect, visible, 0) {

@@ -2,8 +2,8 @@
 // A thin object wrapper around one window of the window system. Every operation is safe on
 // a window that does not exist (yet, or any more): it does nothing and answers 0 or null.
 
-#include "platform/window/WindowSystem.h"
-#include "tessel/framework/Types.h"
+#include "tessel/window/WindowSystem.h"
+#include "tessel/base/Types.h"
 
 namespace Tessel {
 

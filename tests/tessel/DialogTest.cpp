@@ -2,8 +2,8 @@
 // focus order, control timers.
 
 #include "TesselFixture.h"
-#include "tessel/controls/ControlFactory.h"
-#include "tessel/controls/MAirBladder.h"
+#include "tessel/framework/ControlFactory.h"
+#include "tessel/framework/MAirBladder.h"
 
 namespace tessel_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "TesselFixture.h"
 #include "support/TempDir.h"
 #include "tessel/controls/CArea.h"
-#include "tessel/controls/ControlFactory.h"
+#include "tessel/framework/ControlFactory.h"
 #include "tessel/controls/MPanel.h"
 #include "tessel/render/MRender.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/HeadlessBackend.h"
+#include "tessel/window/HeadlessBackend.h"
 #include "tessel/controls/MControlFont.h"
 #include "tessel/framework/MDialog.h"
 #include "tessel/framework/Manager.h"

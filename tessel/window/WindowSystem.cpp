@@ -1,4 +1,4 @@
-#include "platform/window/WindowSystem.h"
+#include "tessel/window/WindowSystem.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/window/HeadlessBackend.h"
-#include "platform/window/X11Backend.h"
+#include "tessel/window/HeadlessBackend.h"
+#include "tessel/window/X11Backend.h"
 
 namespace Tessel::Win {
 namespace {

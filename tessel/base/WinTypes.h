@@ -24,6 +24,7 @@ using COLORREF = uint32_t;
 struct WindowTag;
 using HWND = WindowTag*;
 using HMENU = void*;
+using HINSTANCE = void*;
 using HCURSOR = int;
 using TIMERPROC = void (*)(HWND, UINT, uintptr_t, DWORD);
 

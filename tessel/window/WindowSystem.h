@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/WinTypes.h"
+#include "tessel/base/WinTypes.h"
 
 namespace Tessel {
 

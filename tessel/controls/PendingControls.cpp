@@ -1,27 +1,17 @@
-#include "tessel/controls/ControlFactory.h"
+// The factory rows of control classes that are not built yet: the names stay known (each
+// factory accepts exactly the names it will create) while creating one gives null. A class
+// that lands registers its own row from its source file and takes its line out of here.
 
-#include <cwchar>
-
-#include "tessel/controls/CArea.h"
-#include "tessel/controls/CGifPicture.h"
-#include "tessel/controls/MPicture.h"
-#include "tessel/controls/MSlider.h"
-#include "tessel/controls/MTabCtrl.h"
-#include "tessel/controls/MTabLayout.h"
-#include "tessel/controls/MText.h"
+#include "tessel/framework/ControlFactory.h"
 
 namespace Tessel::ControlFactory {
+namespace {
 
-const std::vector<Row>& Table() {
-  static const std::vector<Row> table = {
-      Entry<CArea, kNoTitle, kEnabledOne>(L"CArea", kBothFactories),
-      Entry<MText, kTitle, kNoEnabled>(L"MText", kBothFactories),
-      Entry<MPicture, kNoTitle, kEnabledFromB>(L"MPicture", kBothFactories),
+const bool kPendingRegistered = [] {
+  const Row rows[] = {
       Pending(L"CPhotoFrame", kNoTitle, kEnabledFromB, kBothFactories),
       Pending(L"CSliderPicture", kNoTitle, kEnabledFromB, kBothFactories),
-      Entry<CGifPicture, kNoTitle, kEnabledFromB>(L"CGifPicture", kBothFactories),
       Pending(L"MProgress", kNoTitle, kEnabledFromB, kBothFactories),
-      Entry<MSlider, kNoTitle, kEnabledFromB>(L"MSlider", kBothFactories),
       Pending(L"MLevelCtrl", kNoTitle, kEnabledFromB, kBothFactories),
       Pending(L"MButton", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"CImageButton", kTitle, kEnabledFromB, kBothFactories),
@@ -39,8 +29,6 @@ const std::vector<Row>& Table() {
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MComboBox", kNoTitle, kEnabledFromB, kBothFactories),
-      Entry<MTabCtrl, kNoTitle, kEnabledFromB>(L"MTabCtrl", kBothFactories),
-      Entry<MTabLayout, kNoTitle, kNoEnabled>(L"MTabLayout", kBothFactories),
       Pending(L"MListBox", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"MPalette", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CColorPalette", kNoTitle, kNoEnabled, kBothFactories),
@@ -61,27 +49,9 @@ const std::vector<Row>& Table() {
       Pending(L"MouseCtrl", kNoTitle, kNoEnabled, kPanelFactory),
       Pending(L"MouseLight", kNoTitle, kNoEnabled, kPanelFactory),
   };
-  return table;
-}
+  for (const Row& row : rows) Register(row);
+  return true;
+}();
 
-const Row* Find(const wchar_t* name) {
-  if (!name || !*name) return nullptr;
-  for (const Row& row : Table())
-    if (std::wcscmp(row.name, name) == 0) return &row;
-  return nullptr;
-}
-
-bool Accepts(Factories factory, const wchar_t* name) {
-  const Row* row = Find(name);
-  return row && (row->factories & factory);
-}
-
-std::unique_ptr<MControl> Create(Factories factory, MObject* parent, const wchar_t* name, UINT id, CRect rect,
-                                 const wchar_t* title, int a, int b) {
-  const Row* row = Find(name);
-  if (!row || !(row->factories & factory) || !row->create) return nullptr;
-  const int enabled = row->enabled == kEnabledOne ? 1 : b;
-  return row->create(parent, id, rect, title ? title : L"", a, enabled);
-}
-
+}  // namespace
 }  // namespace Tessel::ControlFactory
