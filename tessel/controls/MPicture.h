@@ -5,17 +5,9 @@
 #include <memory>
 
 #include "tessel/controls/MControlFont.h"
+#include "tessel/render/PictureStyle.h"
 
 namespace Tessel {
-
-enum enumShowMode {
-  SHOW_MODE_NORMAL = 0,  // natural size, placed by the alignment
-  SHOW_MODE_TILE = 1,
-  SHOW_MODE_STRETCH = 2,
-  SHOW_MODE_FRAME = 3,      // nine-grid with one corner size
-  SHOW_MODE_FRAME_MID = 4,  // nine-grid with four margins
-  SHOW_MODE_CUSTOM = 5      // a source rectangle stretched over the control
-};
 
 class MPicture : public MControlFont {
  public:
@@ -28,20 +20,16 @@ class MPicture : public MControlFont {
   int SetShowMode(enumShowMode mode, int corner);
   int SetShowModeMID(int left, int top, int right, int bottom);
   void SetCustomRect(CRect rect);
-  enumShowMode GetShowMode() const { return m_mode; }
+  enumShowMode GetShowMode() const { return m_style.mode; }
   int HasImage() const { return m_picture != nullptr; }
 
   void DrawControl(HDC& dc, CRect clip) override;
 
- private:
+ protected:
   int TakeImage(std::unique_ptr<Image> image, int frameCount, const CString& path);
-  void DrawPicture(HDC dc, const CRect& area);
 
   std::unique_ptr<Image> m_picture;
-  enumShowMode m_mode = SHOW_MODE_NORMAL;
-  int m_corner = 4;
-  int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
-  CRect m_custom;
+  PictureStyle m_style;
 };
 
 }  // namespace Tessel

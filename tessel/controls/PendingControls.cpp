@@ -9,10 +9,6 @@ namespace {
 
 const bool kPendingRegistered = [] {
   const Row rows[] = {
-      Pending(L"CPhotoFrame", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CSliderPicture", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MProgress", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MLevelCtrl", kNoTitle, kEnabledFromB, kBothFactories),
       Pending(L"MButton", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"CImageButton", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"CTextButton", kTitle, kEnabledFromB, kBothFactories),
