@@ -9,18 +9,7 @@ namespace {
 
 const bool kPendingRegistered = [] {
   const Row rows[] = {
-      Pending(L"MButton", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CImageButton", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CTextButton", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CCheckButton", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CRadioButton", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CColorButton", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MSpinButton", kNoTitle, kEnabledFromB, kBothFactories),
       Pending(L"CSpinButton", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CSwitchButton", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CIconButton", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CTimerButton", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CHelpButton", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
