@@ -21,10 +21,10 @@
 namespace tessel_test {
 namespace {
 
-class ButtonTest : public ControlTest {
+class ButtonTest : public SkinTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    SkinTest::SetUp();
     WriteStrip("btn_apply.png", 4, 100, 34);
     WriteStrip("btn_checkbox.png", 8, 20, 20);
     WriteStrip("btn_radiobox.png", 8, 20, 20);

@@ -18,7 +18,7 @@ namespace tessel_test {
 inline constexpr uint32_t kFrameColours[] = {0xFF200000, 0xFF002000, 0xFF000020, 0xFF202020,
                                              0xFFC00000, 0xFF00C000, 0xFF0000C0, 0xFFC0C0C0};
 
-class ControlTest : public HeadlessTest {
+class SkinTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();

@@ -11,7 +11,7 @@
 namespace tessel_test {
 namespace {
 
-using OutlineControlsTest = ControlTest;
+using OutlineControlsTest = SkinTest;
 
 TEST_F(OutlineControlsTest, AProgressBarStaysInItsRangeAndCountsUpWhileRunning) {
   RecordingDialog dialog;

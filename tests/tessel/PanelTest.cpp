@@ -11,7 +11,7 @@
 namespace tessel_test {
 namespace {
 
-using PanelTest = ControlTest;
+using PanelTest = SkinTest;
 
 TEST(ScrollBarTest, TheThumbFollowsRangePositionAndPageWithinTheTrack) {
   const struct {

@@ -17,10 +17,10 @@ namespace {
 constexpr uint32_t kBorder = 0xFF00A0FF, kCentre = 0xFFFFE100;
 constexpr COLORREF kBack = 0x302010;  // shows as RGB 0x102030
 
-class PictureTest : public ControlTest {
+class PictureTest : public SkinTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    SkinTest::SetUp();
     h = Open(dialog);
     dialog.GetPaintManager().SetBackColor(kBack, kBack);
   }

@@ -7,10 +7,10 @@
 namespace tessel_test {
 namespace {
 
-class SliderTest : public ControlTest {
+class SliderTest : public SkinTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    SkinTest::SetUp();
     WriteStrip("img_thumb.png", 4, 16, 27);
     WriteFrames("img_slider_back.png", {0xFF00A0FF, 0xFF404040}, 200, 8, true);
     h = Open(dialog);

@@ -20,10 +20,10 @@ class HomeHidingDialog : public RecordingDialog {
   }
 };
 
-class TabCtrlTest : public ControlTest {
+class TabCtrlTest : public SkinTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    SkinTest::SetUp();
     WriteStrip("icon/tab.png", 4, 60, 60);
   }
   // The main window's bar: vertical, 60 x 60 tabs, paddings (0, 60) and (0, 300).
