@@ -52,6 +52,12 @@ int MTabCtrl::GetItemID(int index) const {
   return index >= 0 && index < GetItemCount() ? static_cast<int>(m_items[index].id) : 0;
 }
 
+int MTabCtrl::FindItem(UINT id) const {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (m_items[i].id == id) return i;
+  return -1;
+}
+
 int MTabCtrl::SetItemText(int index, CString text) {
   TabItemInfo* tab = GetItemInfo(index);
   if (!tab) return 0;

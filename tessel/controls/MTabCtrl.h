@@ -56,6 +56,11 @@ class MTabCtrl : public MControlFont {
   // the selection or out of range.
   int SetSelectItem(int index);
   int GetSelectItem() const { return m_select; }
+  // Tabs by their id: the index of the first tab with the id (-1 for none), and selecting it.
+  int FindItem(UINT id) const;
+  int SetSelectItemByID(UINT id) { return SetSelectItem(FindItem(id)); }
+  // The id of the selected tab, 0 when none is selected.
+  int GetSelectItemID() const { return GetItemID(m_select); }
   int GetPrevSelectItem() const { return m_prevSelect; }
   int GetHoverItem() const { return m_hover; }
 

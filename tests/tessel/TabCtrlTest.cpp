@@ -88,6 +88,12 @@ TEST_F(TabCtrlTest, SelectingANewTabReportsItOnceAndShowsOnlyItsPage) {
   EXPECT_EQ(bar->SetSelectItem(2), 1);
   EXPECT_EQ(Shown({pages[0], pages[1], pages[2]}), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(bar->GetItemID(2), 12);
+  // By id: the tab with id 10 is index 0; an id no tab has selects nothing.
+  EXPECT_EQ(bar->SetSelectItemByID(10), 2);
+  EXPECT_EQ(bar->GetSelectItemID(), 10);
+  EXPECT_EQ(bar->SetSelectItemByID(99), 0);
+  EXPECT_EQ(bar->GetSelectItem(), 0);
+  EXPECT_EQ(From(dialog, 49).size(), 3u);
 }
 
 TEST_F(TabCtrlTest, HiddenTabsCloseTheGapAndASelectionBeyondThemMovesBack) {
