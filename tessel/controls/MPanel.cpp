@@ -52,9 +52,9 @@ void MPanel::SetControlRect(CRect rect) {
   MControlFont::SetControlRect(rect);
   m_virtualHeight = m_virtualWidth = 0;
   {
-    RLock g(m_controlLock);
-    for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-      MControl* c = m_controlChildren[i].get();
+    // Over a copy of the list: moving a bar requests a repaint, which must not reach the
+    // window's lists while this panel's list is held.
+    for (MControl* c : GetControls()) {
       if (c == m_vertical) {
         c->SetRect(CRect(rect.right - m_thickness, rect.top, rect.right, rect.bottom));
       } else if (c == m_horizontal) {
@@ -196,9 +196,8 @@ LONG MPanel::OnControlUpdate(CRect rect, int redraw, MControl* child) {
 // ---- Messages and enabling -----------------------------------------------------------------
 
 LONG MPanel::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i)
-    if (m_controlChildren[i]->OnWindowMessage(msg, wParam, lParam)) return 1;
+  for (MControl* c : GetControls())
+    if (c->OnWindowMessage(msg, wParam, lParam)) return 1;
   return 0;
 }
 

@@ -25,6 +25,7 @@ MProgress::MProgress(MObject* parent, UINT id, CRect rect, int visible, int enab
     : MControlFont(parent, id, rect, visible, enabled) {
   m_imageCount = 2;
   m_halign = DT_CENTER;
+  SetRunTimer(1);
 }
 
 int MProgress::SetBackGroundImage(const wchar_t* file) {

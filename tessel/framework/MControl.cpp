@@ -329,9 +329,10 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
   OnControlSetCursor(flags, pt);
   int result = OnControlMouseMove(flags, pt);
   if (m_pressedInside) return result;
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-    MControl* c = m_controlChildren[i].get();
+  // Over a copy of the list: a child's repaint request reaches the window's lists, which the
+  // paint pass holds while it takes this list's lock (children removed meanwhile are only
+  // destroyed after the message).
+  for (MControl* c : GetControls()) {
     const CPoint cp = PointFor(c, original, pt);
     const int answer = c->OnMouseMove(flags, cp);
     if (answer) result = answer;
@@ -429,9 +430,7 @@ int MControl::OnScroll(int kind, UINT down, CPoint pt) {
   }
   if (!m_rect.PtInRect(pt)) return 0;
   if (OnControlScroll(kind, down, pt)) return 1;
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-    MControl* c = m_controlChildren[i].get();
+  for (MControl* c : GetControls()) {  // a copy, as for moves
     const CPoint cp = PointFor(c, original, pt);
     if (c->PtInRect(cp) && c->OnCheckMouseResponse(0, cp) && c->OnScroll(kind, down, cp)) return 1;
   }

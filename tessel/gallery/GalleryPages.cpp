@@ -144,7 +144,6 @@ void GalleryDialog::BuildRanges(MPanel& page) {
   progress->SetTextColor(kTextColour);
   progress->SetFontWidth(13);
   progress->SetRun(1, 0);
-  progress->SetRunTimer(1);
   auto* level = Add<MLevelCtrl>(page, L"MLevelCtrl", 311, CRect(120, 440, 536, 480));
   level->SetRangeValue(1, 8);
   level->SetLevelValue(3);

@@ -252,8 +252,9 @@ class GalleryOnXvfbTest : public ::testing::Test {
     ASSERT_TRUE(gallery_->Started());
   }
   std::string Output() const { return ReadFile(TempPath("gallery.log")); }
+  // Sanitizer builds on a busy machine start slowly; the deadline only bounds a broken run.
   bool Said(const std::string& line) {
-    return WaitFor([&] { return Output().find(line + "\n") != std::string::npos; });
+    return WaitFor([&] { return Output().find(line + "\n") != std::string::npos; }, 20);
   }
   // The id of the window with exactly this title, empty while there is none.
   std::string FindWindow(const std::string& title) {
