@@ -60,7 +60,7 @@ void CCheckButton::DrawState(HDC& cache, const CRect& slice, int state) {
   // The title's line is the box's height, centred on the control like the box.
   const int lineHeight = boxHeight > 0 ? boxHeight : slice.Height();
   const int lineTop = slice.top + (slice.Height() - lineHeight) / 2;
-  CRect text(slice.left + boxWidth + kTitleGap, lineTop, slice.right, lineTop + lineHeight);
+  CRect text(slice.left + boxWidth + kGapAfterBox, lineTop, slice.right, lineTop + lineHeight);
   const COLORREF colour = state % 4 == 3 ? kDisabledText : m_textColor.ToCOLORREF();
   MRender::DrawTextW(cache, text, title.c_str(), colour, GetGDIFont(),
                      m_valign | m_halign | DT_SINGLELINE | DT_WORD_ELLIPSIS);

@@ -9,7 +9,7 @@ namespace Tessel {
 
 class CCheckButton : public MButtonBase {
  public:
-  static constexpr int kTitleGap = 8;
+  static constexpr int kGapAfterBox = 8;
 
   CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, int visible = 1, int enabled = 1);
 

@@ -13,7 +13,7 @@ const ControlFactory::Registration kRow{
     ControlFactory::Entry<MSlider, ControlFactory::kNoTitle, ControlFactory::kEnabledFromB>(
         L"MSlider", ControlFactory::kBothFactories)};
 
-constexpr int kTextHeight = 20;
+constexpr int kValueStripHeight = 20;
 
 }  // namespace
 
@@ -197,7 +197,7 @@ void MSlider::DrawControl(HDC& dc, CRect) {
           MRender::DrawImage(cache, m_thumbImage, CRect(x + offset, y - 1, x + offset + m_thumbWidth, y - 1 + m_thumbHeight),
                              state * m_thumbFrameWidth, 0, m_thumbFrameWidth, m_thumbFrameHeight);
         if (m_showText)
-          MRender::DrawString(cache, CRect(x, row.bottom - kTextHeight, row.right, row.bottom), GetDisplayText().c_str(),
+          MRender::DrawString(cache, CRect(x, row.bottom - kValueStripHeight, row.right, row.bottom), GetDisplayText().c_str(),
                               GetTextFontSpec(), m_textColor, DT_CENTER, DT_VCENTER);
       },
       true);
