@@ -51,12 +51,43 @@ std::string TemporaryNameFor(const std::string& target) {
 
 }  // namespace
 
+int OpenRegularFile(const std::wstring& path, FileReadResult* result) {
+  FileReadResult ignored;
+  FileReadResult& outcome = result ? *result : ignored;
+  const std::string name = WideToUtf8(path);
+  // A name with a NUL in it would be cut short by the kernel and name another file.
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    outcome = name.empty() ? FileReadResult::kMissing : FileReadResult::kFailed;
+    return -1;
+  }
+  FileDescriptor fd(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    outcome = errno == ENOENT ? FileReadResult::kMissing : FileReadResult::kFailed;
+    return -1;
+  }
+  struct stat info {};
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    outcome = FileReadResult::kFailed;
+    return -1;
+  }
+  outcome = FileReadResult::kRead;
+  return fd.release();
+}
+
+FileReadResult ProbeRegularFile(const std::wstring& path) {
+  FileReadResult result;
+  const int fd = OpenRegularFile(path, &result);
+  if (fd >= 0) close(fd);
+  return result;
+}
+
 FileReadResult ReadFileBytes(const std::wstring& path, std::string* bytes) {
   bytes->clear();
-  FileDescriptor fd(open(WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno == ENOENT ? FileReadResult::kMissing : FileReadResult::kFailed;
-  struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadResult::kFailed;
+  FileReadResult opened;
+  FileDescriptor fd(OpenRegularFile(path, &opened));
+  if (fd.get() < 0) return opened;
 
   std::string content;
   char buffer[65536];

@@ -15,6 +15,7 @@ int RunUpdate(UpdateRequest request, std::ostream& out, std::ostream& err) {
   context.softwareBaseUrl = request.software_url;
   context.firmwareBaseUrl = request.firmware_url;
   const int code = RunUpdateCommand(context, request.firmware, request.release, out);
+  if (code == kUpdateNotStarted) return kExitRefused;
   return code == kUpdateUpToDate ? kExitOk : kExitNoMouse;
 }
 

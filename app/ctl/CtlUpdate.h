@@ -20,7 +20,8 @@ struct UpdateRequest {
 };
 
 // 0 up to date (or handed over), 2 when no version could be learnt or installed, or the
-// firmware version is unknown because no mouse is selected.
+// firmware version is unknown because no mouse is selected, 3 when the new version came over
+// plain http and was unpacked but not started.
 int RunUpdate(UpdateRequest request, std::ostream& out, std::ostream& err);
 
 }  // namespace corvid::ctl
