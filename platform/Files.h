@@ -28,6 +28,10 @@ FileReadResult ProbeRegularFile(const std::wstring& path);
 // Reads a regular file completely; `bytes` is left empty unless the result is kRead.
 FileReadResult ReadFileBytes(const std::wstring& path, std::string* bytes);
 
+// Writes all of `bytes` to `fd`, going on after short writes and interruptions; false on
+// the first error.
+bool WriteAllBytes(int fd, std::string_view bytes);
+
 // Replaces the file's content as one step: the bytes go to a temporary file in the same
 // folder, which is flushed and renamed over the target, so a reader sees either the old
 // or the new content and a failure leaves the old file untouched. An existing file keeps

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 namespace corvid {
@@ -254,19 +255,6 @@ int RunTransfer(const std::wstring& url, const FetchOptions& options, uint64_t m
   return kFetchOk;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 int CreatePartFile(const std::string& path) {
   ::unlink(path.c_str());
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -305,7 +293,7 @@ int FetchFile(const std::wstring& url, const std::wstring& targetPath, const Fet
   int result = RunTransfer(url, options, options.maxFileBytes, options.totalTimeoutMs,
                            [&](const char* data, size_t size) {
                              if (fd < 0) fd = CreatePartFile(part);
-                             return fd >= 0 && WriteAll(fd, data, size);
+                             return fd >= 0 && WriteAllBytes(fd, std::string_view(data, size));
                            },
                            outcome);
   if (result == kFetchOk && fd < 0) fd = CreatePartFile(part);  // an empty body is still a complete file

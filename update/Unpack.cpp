@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 namespace corvid {
@@ -151,17 +152,6 @@ class Budget {
 
 enum class CopyResult { kCopied, kFailed, kOverLimit };
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 CopyResult CopyCurrentEntry(unzFile zip, int fd, uint64_t compressedSize, Budget& budget) {
   if (unzOpenCurrentFile(zip) != UNZ_OK) return CopyResult::kFailed;
   std::vector<char> buffer(kReadBytes);
@@ -179,7 +169,7 @@ CopyResult CopyCurrentEntry(unzFile zip, int fd, uint64_t compressedSize, Budget
       result = CopyResult::kOverLimit;
       break;
     }
-    if (!WriteAll(fd, buffer.data(), static_cast<size_t>(got))) {
+    if (!WriteAllBytes(fd, std::string_view(buffer.data(), static_cast<size_t>(got)))) {
       result = CopyResult::kFailed;
       break;
     }

@@ -431,7 +431,8 @@ std::string UsageText() {
          "                              code of two or more digits)\n"
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
-         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused\n";
+         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused\n"
+         "(an update that came over plain http is unpacked, not started)\n";
 }
 
 int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err) {
