@@ -1,4 +1,4 @@
-#include "tessel/controls/MAirBladder.h"
+#include "tessel/framework/MAirBladder.h"
 
 #include "tessel/framework/Manager.h"
 #include "tessel/render/MRender.h"

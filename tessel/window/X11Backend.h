@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/window/WindowSystem.h"
+#include "tessel/window/WindowSystem.h"
 
 namespace Tessel {
 

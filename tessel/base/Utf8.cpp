@@ -1,4 +1,4 @@
-#include "tessel/framework/Utf8.h"
+#include "tessel/base/Utf8.h"
 
 namespace Tessel {
 namespace {

@@ -1,12 +1,22 @@
 #pragma once
-// Creation of controls by class name. One table row per class name says which factories
-// accept it (the dialog's, a panel's) and how the arguments are passed; a class joins by
-// turning its Pending(...) row into an Entry<Class, ...>(...) row.
+// Creation of controls by class name. The table is filled by registration: each control
+// class registers its one row (name, how the arguments are passed, which factories accept
+// it, and how to make it) from its own source file, so the framework includes no control.
+//
+//   namespace {
+//   const ControlFactory::Registration kRow{
+//       ControlFactory::Entry<CArea, ControlFactory::kNoTitle, ControlFactory::kEnabledOne>(
+//           L"CArea", ControlFactory::kBothFactories)};
+//   }
+//
+// Rows register while libtessel loads (it is a shared library, so every object file's
+// registration runs).
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "tessel/controls/MControl.h"
+#include "tessel/framework/MControl.h"
 
 namespace Tessel::ControlFactory {
 
@@ -24,7 +34,7 @@ struct Row {
   TitleArg title;
   EnabledArg enabled;
   int factories;
-  Creator create;  // null until the class exists
+  Creator create;  // null for a name whose class is not built yet
 };
 
 template <class T, TitleArg Title, EnabledArg Enabled>
@@ -44,9 +54,18 @@ constexpr Row Pending(const wchar_t* name, TitleArg title, EnabledArg enabled, i
   return Row{name, title, enabled, factories, nullptr};
 }
 
-const std::vector<Row>& Table();
-// The row of a class name (exact, case-sensitive), null when unknown.
-const Row* Find(const wchar_t* name);
+// Adds a row. A row with a class replaces a pending row of the same name; a second row for
+// a name that already has a class is refused (false).
+bool Register(const Row& row);
+// Registers a row during static initialisation.
+struct Registration {
+  explicit Registration(const Row& row) { Register(row); }
+};
+
+// Every registered row, in registration order.
+std::vector<Row> Table();
+// The row of a class name (exact, case-sensitive), none when unknown.
+std::optional<Row> Find(const wchar_t* name);
 // Whether `factory` accepts the name (whether or not the class exists yet).
 bool Accepts(Factories factory, const wchar_t* name);
 // Null for an empty or unknown name, a name this factory does not accept, or a class that

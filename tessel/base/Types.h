@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window/WinTypes.h"
+#include "tessel/base/WinTypes.h"
 
 namespace Tessel {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/window/WindowSystem.h"
+#include "tessel/window/WindowSystem.h"
 
 namespace Tessel {
 

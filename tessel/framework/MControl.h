@@ -59,6 +59,8 @@ class MControl : public MObject {
   virtual int OnControlKeyDown(UINT vk, UINT repeat, UINT modifier);
   virtual void OnPositionChange() {}
   virtual void InvalidateRect(const RECT* rect, int erase);
+  // The colour of the caret while this control owns it (controls with text: their text colour).
+  virtual Color GetCaretColor() const { return Color(0xFFFFFFFF); }
 
   // Geometry, visibility, enabling.
   void SetRect(CRect rect);

@@ -1,4 +1,4 @@
-#include "platform/window/HeadlessBackend.h"
+#include "tessel/window/HeadlessBackend.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "tessel/controls/MControl.h"
+#include "tessel/framework/MControl.h"
 
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/window/WindowSystem.h"
+#include "tessel/window/WindowSystem.h"
 #include "tessel/framework/PaintManager.h"
 #include "tessel/render/MRender.h"
 

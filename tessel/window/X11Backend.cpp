@@ -1,6 +1,6 @@
-#include "platform/window/X11Backend.h"
+#include "tessel/window/X11Backend.h"
 
-#include "tessel/framework/Utf8.h"
+#include "tessel/base/Utf8.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,14 +1,14 @@
-#include "tessel/controls/ControlFactory.h"
+// The factory rows of control classes that are not built yet: the names stay known (each
+// factory accepts exactly the names it will create) while creating one gives null. A class
+// that lands registers its own row from its source file and takes its line out of here.
 
-#include <cwchar>
-
-#include "tessel/controls/CArea.h"
+#include "tessel/framework/ControlFactory.h"
 
 namespace Tessel::ControlFactory {
+namespace {
 
-const std::vector<Row>& Table() {
-  static const std::vector<Row> table = {
-      Entry<CArea, kNoTitle, kEnabledOne>(L"CArea", kBothFactories),
+const bool kPendingRegistered = [] {
+  const Row rows[] = {
       Pending(L"MText", kTitle, kNoEnabled, kBothFactories),
       Pending(L"MPicture", kNoTitle, kEnabledFromB, kBothFactories),
       Pending(L"CPhotoFrame", kNoTitle, kEnabledFromB, kBothFactories),
@@ -55,27 +55,9 @@ const std::vector<Row>& Table() {
       Pending(L"MouseCtrl", kNoTitle, kNoEnabled, kPanelFactory),
       Pending(L"MouseLight", kNoTitle, kNoEnabled, kPanelFactory),
   };
-  return table;
-}
+  for (const Row& row : rows) Register(row);
+  return true;
+}();
 
-const Row* Find(const wchar_t* name) {
-  if (!name || !*name) return nullptr;
-  for (const Row& row : Table())
-    if (std::wcscmp(row.name, name) == 0) return &row;
-  return nullptr;
-}
-
-bool Accepts(Factories factory, const wchar_t* name) {
-  const Row* row = Find(name);
-  return row && (row->factories & factory);
-}
-
-std::unique_ptr<MControl> Create(Factories factory, MObject* parent, const wchar_t* name, UINT id, CRect rect,
-                                 const wchar_t* title, int a, int b) {
-  const Row* row = Find(name);
-  if (!row || !(row->factories & factory) || !row->create) return nullptr;
-  const int enabled = row->enabled == kEnabledOne ? 1 : b;
-  return row->create(parent, id, rect, title ? title : L"", a, enabled);
-}
-
+}  // namespace
 }  // namespace Tessel::ControlFactory
