@@ -7,6 +7,8 @@
 
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/LanguageText.h"
+#include "platform/SettingsFile.h"
 #include "platform/Text.h"
 #include "platform/XdgDirs.h"
 #include "support/Fifo.h"
@@ -77,6 +79,36 @@ TEST(OpenRegularFile, AFifoLanguageFileOrUserDirsFileIsNoValueAndNoWait) {
   std::wstring folder;
   ASSERT_TRUE(ReturnsWithoutAWriter(dir / "cfg" / "user-dirs.dirs", [&] { folder = DocumentsFolder(); }));
   EXPECT_EQ(folder, Wide(dir / "Documents"));
+}
+
+// registry.ini may be anything on disk; a FIFO in its place is a file that cannot be opened,
+// and it is left as it is.
+TEST(OpenRegularFile, AFifoSettingsFileIsAnOpenFailure) {
+  TempDir dir;
+  const auto fifo = dir / "product" / "registry.ini";
+  ASSERT_TRUE(MakeFifo(fifo));
+  const SettingsFile settings(Wide(fifo));
+  int language = 0, exitMode = -1;
+  bool written = true;
+  ASSERT_TRUE(ReturnsWithoutAWriter(fifo, [&] {
+    language = settings.ReadLanguageId();
+    exitMode = settings.ReadSettingInt(L"exit_mode");
+    written = settings.WriteSettingString(L"exit_mode", L"1");
+  }));
+  EXPECT_EQ(language, 2052);
+  EXPECT_EQ(exitMode, 0);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST(OpenRegularFile, AFifoLanguageFileGivesEmptyTexts) {
+  TempDir folder;
+  ASSERT_TRUE(MakeFifo(folder / "language" / "1033.lan"));
+  std::wstring text = L"stale";
+  ASSERT_TRUE(ReturnsWithoutAWriter(folder / "language" / "1033.lan", [&] {
+    text = GetLanguageText(Wide(folder.path()) + L"/", kLanguageEnglish, kDialogSection, 11);
+  }));
+  EXPECT_EQ(text, L"");
 }
 
 }  // namespace

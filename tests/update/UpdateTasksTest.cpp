@@ -67,6 +67,7 @@ class UpdateTasksTest : public ::testing::Test {
       return startResult_;
     };
     context_.exitProcess = [this](int code) { exits_.push_back(code); };
+    context_.dataFolder = Utf8ToWide(dataFolder().string()) + L"/";
   }
 
   // Downloads are started only from a verified https server: this one, trusted through its
@@ -470,6 +471,19 @@ TEST(ServerTexts, VersionAnswersAreTrimmedAndShownWithoutControlCharacters) {
   EXPECT_EQ(ShownText(L"1.0\u009b2J\u0085\x1b[1m\x7f\u00a0\u7248"), L"1.0\ufffd2J\ufffd\ufffd[1m\ufffd\u00a0\u7248");
   EXPECT_FALSE(IsUsableVersionName(L"1.0\u0085"));
   EXPECT_TRUE(IsUsableVersionName(L"1.0\u00a0"));
+}
+
+TEST_F(UpdateTasksTest, WithoutADataFolderNothingIsDownloaded) {
+  server_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(CheckSoftwareVersion(context_));
+  context_.dataFolder.clear();
+  const fs::path cwd_temp = fs::current_path() / "temp";
+  const bool cwd_temp_existed = fs::exists(cwd_temp);
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNoArchive);
+  EXPECT_EQ(RequestPaths(), std::vector<std::string>{"/upd/version"}) << "the archive was never asked for";
+  EXPECT_EQ(fs::exists(cwd_temp), cwd_temp_existed) << "no temp/ beside the working directory";
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(exits_.empty());
 }
 
 TEST(StartProgram, RunsExecutablesDetachedAndReportsWhatCouldNotStart) {
