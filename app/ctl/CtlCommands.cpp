@@ -316,6 +316,8 @@ int Update(const Command& command, DeviceSession& session, std::ostream& out, st
     case UpdateCheckStatus::kNoFirmwareKnown:
       err << "corvidctl: the firmware version is read from the connected mouse, and none is selected\n";
       return kExitNoMouse;
+    case UpdateCheckStatus::kNotStarted:
+      return kExitRefused;
     case UpdateCheckStatus::kUnknown:
     case UpdateCheckStatus::kNotInstalled:
       return kExitNoMouse;
@@ -389,7 +391,8 @@ std::string UsageText() {
          "                              code of two or more digits)\n"
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
-         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused\n";
+         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused\n"
+         "(an update that came over plain http is unpacked, not started)\n";
 }
 
 bool AppendReportLog(const DeviceSession& session, const std::string& path) {
