@@ -1,6 +1,7 @@
 #pragma once
 // Numbered texts of the language files: program folder + "language/" + id + ".lan",
-// section "KB.DIALOG", key = the text number. Read anew on every call, from any thread.
+// section "KB.DIALOG", key = the text number. Each file is read and decoded once and again
+// whenever it changes on disk (its size, times or inode differ); lookups from any thread.
 
 #include <cstddef>
 #include <string>

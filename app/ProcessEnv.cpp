@@ -185,7 +185,7 @@ bool WriteSettingString(const std::wstring& name, const std::wstring& text) {
 
 int ReadLanguageId() { return ReadSettingIntOr(L"LCID", kLanguageChinese, kLanguageChinese); }
 
-void WriteLanguageId(int id) { WriteSettingString(L"LCID", IntToWide(id)); }
+bool WriteLanguageId(int id) { return WriteSettingString(L"LCID", IntToWide(id)); }
 
 int CurrentLanguageId() { return g_current_language.load(std::memory_order_relaxed); }
 

@@ -27,7 +27,7 @@ int ReadSettingInt(const std::wstring& name);
 bool WriteSettingString(const std::wstring& name, const std::wstring& text);
 // As ReadSettingInt("LCID"), except that failures other than a missing key give 2052.
 int ReadLanguageId();
-void WriteLanguageId(int id);
+bool WriteLanguageId(int id);
 
 // The language of this run's texts. Written on the UI thread, read from any thread.
 int CurrentLanguageId();

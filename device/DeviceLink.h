@@ -21,8 +21,6 @@
 
 namespace corvid {
 
-inline constexpr int32_t kFirstMouseDeviceType = 601;  // device types above 600 are mice
-
 enum class DeviceChangeRecord { kNone = 0, kArrival = 1, kRemoval = 2 };
 
 class DeviceLink {

@@ -21,24 +21,13 @@ bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-void CreateInitialProfiles(SettingsStore& store, int32_t device_type, const std::wstring& word) {
-  const bool mouse = device_type >= kFirstMouseDeviceType;
-  int32_t first = 0;
-  for (int n = 1; n <= kInitialProfileCount; ++n) {
-    ProfileRecord profile;
-    profile.name = word + L" " + IntToWide(n);
-    const int32_t id = store.AddProfile(profile);
-    if (n == 1) {
-      first = id;
-      // The ids are literal: an emptied database restarts its ids at 1.
-      if (mouse) {
-        for (int32_t p = 1; p <= kInitialProfileCount; ++p) store.InsertDefaultConfig(p);
-      } else {
-        store.InsertDefaultConfig(1);
-      }
-    }
-  }
-  store.SetActiveProfile(mouse ? first : 1);
+// Three profiles named "<word> 1" to "<word> 3"; a mouse gives each of them the default
+// configuration rows, the keyboard family only the first.
+InitialProfiles InitialProfilesFor(int32_t device_type, const std::wstring& word) {
+  InitialProfiles initial;
+  for (int n = 1; n <= kInitialProfileCount; ++n) initial.names.push_back(word + L" " + IntToWide(n));
+  initial.profiles_with_defaults = device_type >= kFirstMouseDeviceType ? kInitialProfileCount : 1;
+  return initial;
 }
 
 }  // namespace
@@ -59,11 +48,12 @@ std::wstring ProfileDisplayName(const std::wstring& stored_name) {
 int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
                           SessionState& session, ProfileListView& view) {
   view.ClearProfiles();
+  // Creates the initial profiles of an empty database, and completes a database that lacks
+  // some of them (an earlier run that stopped half-way): one transaction, so two programs
+  // starting at once never create them twice.
+  store.EnsureInitialProfiles(InitialProfilesFor(device_type, profile_word));
   std::vector<ProfileRecord> profiles;
-  if (store.LoadProfiles(profiles) == 0) {
-    CreateInitialProfiles(store, device_type, profile_word);
-    store.LoadProfiles(profiles);
-  }
+  store.LoadProfiles(profiles);
   for (const auto& p : profiles) view.AddProfileItem(ProfileDisplayName(p.name, CurrentLanguageId(), profile_word), p.profile);
 
   const int32_t active = store.GetActiveProfileId();

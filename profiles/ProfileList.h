@@ -39,7 +39,9 @@ std::wstring ProfileDisplayName(const std::wstring& stored_name, int language_id
 std::wstring ProfileDisplayName(const std::wstring& stored_name);
 
 // Loads the list; an empty database first gets the initial profiles with their default
-// configuration. Makes the active profile current (0 when none is active) and returns it.
+// configuration, and a database lacking part of them is completed (see
+// SettingsStore::EnsureInitialProfiles). Makes the active profile current (0 when none is
+// active) and returns it.
 int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
                           SessionState& session, ProfileListView& view);
 int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, SessionState& session, ProfileListView& view);

@@ -1,8 +1,10 @@
 #include "app/ctl/CtlCommands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 
 #include "app/LanguageText.h"
 #include "app/ProcessEnv.h"
@@ -14,6 +16,7 @@
 #include "platform/Text.h"
 #include "app/ctl/CtlUpdate.h"
 #include "store/ConfigKeys.h"
+#include "store/SettingsStore.h"
 
 namespace corvid::ctl {
 namespace {
@@ -32,6 +35,13 @@ std::optional<long long> ParseNumber(const std::string& text) {
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
   return value;
+}
+
+// A number that fits the 32 bits a function value is stored in; 4294967504 is not 208.
+std::optional<int32_t> ParseInt32(const std::string& text) {
+  const auto value = ParseNumber(text);
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*value);
 }
 
 // A number within [low, high], or an error naming what it is.
@@ -85,14 +95,14 @@ bool ParseFunctionValue(Command& command, const std::string& text, std::string& 
       return true;
     }
     default: {
-      const auto value = ParseNumber(text);
-      if (!value || !FindFunctionCode(command.type, static_cast<int32_t>(*value))) {
+      const auto value = ParseInt32(text);
+      if (!value || !FindFunctionCode(command.type, *value)) {
         std::string choices;
         for (const auto& code : FunctionCodes(command.type)) choices += (choices.empty() ? "" : ", ") + std::to_string(code.value);
         error = "\"" + text + "\" is not one of the values " + choices;
         return false;
       }
-      command.value = static_cast<int32_t>(*value);
+      command.value = *value;
       return true;
     }
   }
@@ -256,6 +266,40 @@ int ReportSend(const TaskResult& result, std::ostream& out, std::ostream& err, c
   return kExitOk;
 }
 
+// Why the store failed last: its last statement, or its open when no statement failed since.
+std::string StoreProblem(SettingsStore& store) {
+  const StoreStatus failure = store.LastFailure();
+  return Utf8(DescribeStoreStatus(failure.Usable() ? store.Status() : failure));
+}
+
+// What storing a command's settings did, in the words corvidctl prints.
+int ReportStoreFailure(ConfigWrite result, CtlSession& session, std::ostream& err) {
+  if (result == ConfigWrite::kNoRow) {
+    err << "corvidctl: profile " << session.CurrentProfile()
+        << " has no configuration rows for this setting: nothing was stored or sent\n";
+  } else {
+    err << "corvidctl: the setting could not be stored, nothing was sent: " << StoreProblem(session.Store()) << '\n';
+  }
+  return kExitStorage;
+}
+
+// Stores, then has the worker send what was stored, holding the settings file's write lock
+// across both: another corvidctl or the window storing the same rows meanwhile would have
+// this task send their values under this command's name. Nothing is sent when storing fails.
+int StoreAndSend(CtlSession& session, std::ostream& out, std::ostream& err, const std::function<ConfigWrite()>& store,
+                 WorkerTask task, const std::string& done) {
+  SettingsTransaction transaction(session.Store());
+  if (!transaction.IsActive()) return ReportStoreFailure(ConfigWrite::kFailed, session, err);
+  const ConfigWrite stored = store();
+  if (stored != ConfigWrite::kStored) return ReportStoreFailure(stored, session, err);
+  const TaskResult result = session.RunTask(task);
+  if (!transaction.Commit()) {
+    err << "corvidctl: the setting was sent but could not be stored: " << StoreProblem(session.Store()) << '\n';
+    return kExitStorage;
+  }
+  return ReportSend(result, out, err, done);
+}
+
 int Status(CtlSession& session, std::ostream& out) {
   for (const auto& row : session.Link().Catalogue()) {
     char identity[16];
@@ -305,6 +349,25 @@ int ButtonList(CtlSession& session, std::ostream& out) {
   return kExitOk;
 }
 
+// What a button does now: its stored row, else its factory function from the layout.
+KeyAssignmentRecord CurrentFunction(CtlSession& session, const LayoutButton& button) {
+  KeyAssignmentRecord factory;
+  factory.key_code = button.key_value;
+  factory.macro_type = button.func_type;
+  factory.macro_value = button.func_value;
+  KeyAssignmentRecord stored;
+  const bool has_row = session.Store().GetMouseKeyAssignment(session.CurrentProfile(), button.key_value, stored);
+  return ResolveButtonFunction(has_row ? &stored : nullptr, factory);
+}
+
+bool LeftButtonGuardRefusesChange(CtlSession& session, int32_t button_code) {
+  const LayoutButton* selected = FindLayoutButton(session.Layout(), button_code);
+  if (!selected) return false;
+  std::vector<KeyAssignmentRecord> functions;
+  for (const auto& button : session.Layout().buttons) functions.push_back(CurrentFunction(session, button));
+  return LeftButtonGuardRefuses(CurrentFunction(session, *selected), functions);
+}
+
 int ButtonAssign(const Command& command, CtlSession& session, std::ostream& out, std::ostream& err) {
   SettingsStore& store = session.Store();
   std::wstring desc;
@@ -321,38 +384,52 @@ int ButtonAssign(const Command& command, CtlSession& session, std::ostream& out,
     desc = FunctionLabel(command.type, command.value);
   }
 
-  const LayoutButton* selected = FindLayoutButton(session.Layout(), command.button);
-  if (selected) {
-    std::vector<std::wstring> shown;
-    for (const auto& button : session.Layout().buttons) shown.push_back(ShownFunctionText(session, button));
-    const std::wstring left = LabelText(kLeftButtonLabel, L"Left button");
-    if (LeftButtonGuardRefuses(ShownFunctionText(session, *selected), shown, left)) {
-      err << "corvidctl: " << Utf8(LabelText(kLeftButtonGuardText, L"At least one button must keep the left-click function."))
-          << '\n';
-      return kExitRefused;
-    }
+  if (LeftButtonGuardRefusesChange(session, command.button)) {
+    err << "corvidctl: " << Utf8(LabelText(kLeftButtonGuardText, L"At least one button must keep the left-click function."))
+        << '\n';
+    return kExitRefused;
   }
 
-  store.SetMouseKeyAssignment(MakeButtonAssignment(session.CurrentProfile(), command.button, command.type,
-                                                   command.value, desc));
   session.Session().selected_button = command.button;
-  return ReportSend(session.RunTask(WorkerTask::SendButtonAssignment), out, err,
-                    "button " + std::to_string(command.button) + ": " + Utf8(desc));
+  const KeyAssignmentRecord row =
+      MakeButtonAssignment(session.CurrentProfile(), command.button, command.type, command.value, desc);
+  return StoreAndSend(
+      session, out, err,
+      [&] { return store.SetMouseKeyAssignment(row) != 0 ? ConfigWrite::kStored : ConfigWrite::kFailed; },
+      WorkerTask::SendButtonAssignment, "button " + std::to_string(command.button) + ": " + Utf8(desc));
+}
+
+// The settings file keeps the close behaviour and the language; say so when it cannot be
+// written instead of letting the reset look complete.
+bool ResetSettingsFile(std::ostream& err) {
+  const int language = SystemDefaultLanguageId();
+  SetCurrentLanguageId(language);
+  if (WriteSettingString(L"exit_mode", L"0") && WriteLanguageId(language)) return true;
+  err << "corvidctl: cannot write the settings file " << Utf8(GetSettingsFilePath())
+      << ": the close behaviour and the language were not reset\n";
+  return false;
 }
 
 int Reset(CtlSession& session, std::ostream& out, std::ostream& err) {
   // What the settings page's restore does, without its confirmation box.
-  WriteSettingString(L"exit_mode", L"0");
-  const int language = SystemDefaultLanguageId();
-  SetCurrentLanguageId(language);
-  WriteLanguageId(language);
+  bool complete = ResetSettingsFile(err);
   const int row_index = session.Link().SelectedRow();
   if (row_index >= 0) {
-    session.Store().ResetDeviceDatabase(GetDataFolder(), kDatabaseProductName);
+    if (!session.Store().ResetDeviceDatabase(GetDataFolder(), kDatabaseProductName)) {
+      err << "corvidctl: the settings database could not be reset: " << StoreProblem(session.Store()) << '\n';
+      complete = false;
+    }
     const auto rows = session.Link().Catalogue();
     if (static_cast<size_t>(row_index) < rows.size()) session.LoadDeviceLayout(rows[row_index]);
   }
-  return ReportSend(session.RunTask(WorkerTask::RestoreFactoryDefaults), out, err, "factory settings restored");
+  const TaskResult result = session.RunTask(WorkerTask::RestoreFactoryDefaults);
+  if (result.finished && (!result.ran || result.sent.reports == 0)) {
+    // Only a reachable mouse can be reset; nothing else is sent in its place.
+    err << "corvidctl: no mouse is reachable: the mouse's own factory reset was not sent\n";
+    return kExitNoMouse;
+  }
+  const int sent = ReportSend(result, out, err, "factory settings restored");
+  return sent == kExitOk && !complete ? kExitStorage : sent;
 }
 
 int Update(const Command& command, CtlSession& session, std::ostream& out, std::ostream& err) {
@@ -431,12 +508,75 @@ std::string UsageText() {
          "                              code of two or more digits)\n"
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
-         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused\n";
+         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused,\n"
+         "             4 the settings or the report log could not be read or written\n";
 }
+
+namespace {
+
+// Commands that read or write the settings database; they cannot run without it.
+bool UsesSettings(CommandKind kind) { return kind != CommandKind::kStatus && kind != CommandKind::kUpdate; }
+
+int DpiCommand(const Command& command, CtlSession& session, std::ostream& out, std::ostream& err) {
+  SettingsStore& store = session.Store();
+  const int32_t profile = session.CurrentProfile();
+  const int level = command.level - 1;
+  auto store_level = [&] {
+    ConfigWrite result = ConfigWrite::kStored;
+    auto write = [&](const std::wstring& key, int32_t value) {
+      if (result == ConfigWrite::kStored) result = StoreConfigInt(store, profile, key, value);
+    };
+    if (command.kind == CommandKind::kDpiSet) write(DpiGroupValueKey(level), command.dpi);
+    if (command.kind == CommandKind::kDpiColour) {
+      write(DpiGroupRgbKey(level), static_cast<int32_t>(kDpiPresetColours[command.colour_index]));
+      write(DpiColorValueKey(level), command.colour_index);
+    }
+    write(kConfigDpiIndex, level);
+    return result;
+  };
+  return StoreAndSend(session, out, err, store_level, WorkerTask::SetDpiLevel,
+                      "DPI level " + std::to_string(command.level) + " sent");
+}
+
+int WakeCommand(const Command& command, CtlSession& session, std::ostream& out, std::ostream& err) {
+  const int32_t mode = session.Link().ConnectionMode();
+  const WakeUpOutcome outcome = SetWakeUpMethod(session.Devices(), session.Store(), mode, command.wake_method);
+  if (outcome.stored != ConfigWrite::kStored) return ReportStoreFailure(outcome.stored, session, err);
+  if (mode == kModeCable) {
+    out << "wake-up method " << command.wake_method << " stored; the cable is in use, so nothing was sent\n";
+    return kExitOk;
+  }
+  TaskResult result{true, session.Link().DevicePresent(), outcome.sent};
+  return ReportSend(result, out, err, "wake-up method " + std::to_string(command.wake_method) + " sent");
+}
+
+int ProfileActivate(const Command& command, CtlSession& session, std::ostream& out, std::ostream& err) {
+  SettingsStore& store = session.Store();
+  std::vector<ProfileRecord> profiles;
+  store.LoadProfiles(profiles);
+  if (std::none_of(profiles.begin(), profiles.end(), [&](const ProfileRecord& p) { return p.profile == command.profile; })) {
+    err << "corvidctl: there is no profile " << command.profile << "\n";
+    return kExitUsage;
+  }
+  auto activate = [&] {
+    SelectProfile(store, command.profile, session.Session(), session);
+    return store.GetActiveProfileId() == command.profile ? ConfigWrite::kStored : ConfigWrite::kFailed;
+  };
+  return StoreAndSend(session, out, err, activate, WorkerTask::SwitchDeviceProfile,
+                      "profile " + std::to_string(command.profile) + " active");
+}
+
+}  // namespace
 
 int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err) {
   const Command& command = invocation.command;
   SettingsStore& store = session.Store();
+  // An unusable database is said at once; a file that had to be moved aside as well.
+  const StoreStatus status = store.Status();
+  if (const std::wstring message = DescribeStoreStatus(status); !message.empty())
+    err << "corvidctl: " << Utf8(message) << '\n';
+  if (!status.Usable() && UsesSettings(command.kind)) return kExitStorage;
+
   const int32_t profile = session.CurrentProfile();
   switch (command.kind) {
     case CommandKind::kStatus:
@@ -445,40 +585,18 @@ int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& 
       return DpiList(session, out);
     case CommandKind::kDpiSelect:
     case CommandKind::kDpiSet:
-    case CommandKind::kDpiColour: {
-      const int level = command.level - 1;
-      if (command.kind == CommandKind::kDpiSet) WriteConfigInt(store, profile, DpiGroupValueKey(level), command.dpi);
-      if (command.kind == CommandKind::kDpiColour) {
-        WriteConfigInt(store, profile, DpiGroupRgbKey(level), static_cast<int32_t>(kDpiPresetColours[command.colour_index]));
-        WriteConfigInt(store, profile, DpiColorValueKey(level), command.colour_index);
-      }
-      WriteConfigInt(store, profile, kConfigDpiIndex, level);
-      return ReportSend(session.RunTask(WorkerTask::SetDpiLevel), out, err,
-                        "DPI level " + std::to_string(command.level) + " sent");
-    }
+    case CommandKind::kDpiColour:
+      return DpiCommand(command, session, out, err);
     case CommandKind::kRate:
-      WriteConfigInt(store, profile, kConfigReportRate, command.rate_code);
-      return ReportSend(session.RunTask(WorkerTask::SetReportRate), out, err,
-                        "report rate " + std::to_string(kReportRates[command.rate_code]) + " Hz sent");
-    case CommandKind::kWake: {
-      const int32_t mode = session.Link().ConnectionMode();
-      const SendOutcome sent = SetWakeUpMethod(session.Devices(), store, mode, command.wake_method);
-      if (mode == kModeCable) {
-        out << "wake-up method " << command.wake_method << " stored; the cable is in use, so nothing was sent\n";
-        return kExitOk;
-      }
-      TaskResult result{true, session.Link().DevicePresent(), sent};
-      return ReportSend(result, out, err, "wake-up method " + std::to_string(command.wake_method) + " sent");
-    }
+      return StoreAndSend(
+          session, out, err, [&] { return StoreConfigInt(store, profile, kConfigReportRate, command.rate_code); },
+          WorkerTask::SetReportRate, "report rate " + std::to_string(kReportRates[command.rate_code]) + " Hz sent");
+    case CommandKind::kWake:
+      return WakeCommand(command, session, out, err);
     case CommandKind::kProfileList:
       return ProfileList(session, out);
     case CommandKind::kProfileActivate:
-      if (!SelectProfile(store, command.profile, session.Session(), session)) {
-        err << "corvidctl: there is no profile " << command.profile << "\n";
-        return kExitUsage;
-      }
-      return ReportSend(session.RunTask(WorkerTask::SwitchDeviceProfile), out, err,
-                        "profile " + std::to_string(command.profile) + " active");
+      return ProfileActivate(command, session, out, err);
     case CommandKind::kButtonList:
       return ButtonList(session, out);
     case CommandKind::kButtonAssign:

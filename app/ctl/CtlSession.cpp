@@ -66,7 +66,9 @@ bool CtlSession::AppendReportLog(const std::string& path) const {
   if (mouse_) {
     for (const auto& report : mouse_->Reports()) log << emulator::FormatReportLine(report) << '\n';
   }
-  return static_cast<bool>(log);
+  // Buffered lines reach the file only here; a full disk shows as a failed close.
+  log.close();
+  return !log.fail();
 }
 
 int32_t CtlSession::SelectedDeviceType() {

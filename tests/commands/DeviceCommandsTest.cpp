@@ -134,12 +134,12 @@ TEST(RestoreFactoryDefaults, KeyboardFamilyBranches) {
 
 TEST(WakeUpMethod, StoredUnderProfileOneAndSentOnlyThroughTheReceiver) {
   MouseBench cable;
-  EXPECT_EQ(SetWakeUpMethod(cable.devices, cable.store, cable.Mode(), 2).reports, 0);
+  EXPECT_EQ(SetWakeUpMethod(cable.devices, cable.store, cable.Mode(), 2).sent.reports, 0);
   EXPECT_TRUE(cable.Lines().empty());
   EXPECT_EQ(ReadWakeupMethod(cable.store), 2);
 
   MouseBench receiver(VirtualArrangement::kReceiver);
-  EXPECT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).AllDelivered());
+  EXPECT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).sent.AllDelivered());
   EXPECT_EQ(receiver.Lines(), std::vector<std::string>{Line("OUT", "00 BB AA 99 88 09 FE 01")});
   EXPECT_EQ(receiver.mouse->Model().wake_up_method, 1);
   EXPECT_EQ(ReadWakeupMethod(receiver.store), 2);
@@ -147,10 +147,10 @@ TEST(WakeUpMethod, StoredUnderProfileOneAndSentOnlyThroughTheReceiver) {
 
 TEST(WakeUpMethod, ValuesOtherThanOneAndTwoAreNeitherStoredNorSent) {
   MouseBench receiver(VirtualArrangement::kReceiver);
-  ASSERT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).AllDelivered());
+  ASSERT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).sent.AllDelivered());
   receiver.mouse->ClearReports();
   for (int32_t method : {0, 3, -1, 257}) {
-    EXPECT_EQ(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), method).reports, 0) << method;
+    EXPECT_EQ(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), method).sent.reports, 0) << method;
     EXPECT_EQ(ReadWakeupMethod(receiver.store), 2) << method;
   }
   EXPECT_TRUE(receiver.Lines().empty());

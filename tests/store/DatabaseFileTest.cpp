@@ -173,6 +173,7 @@ TEST(SettingsDatabaseFile, MissingDbFolderLeavesTheStoreClosed) {
   SettingsStore store;
   EXPECT_FALSE(store.OpenDeviceDatabase(folder, kDatabaseProductName));
   EXPECT_FALSE(store.OpenSucceeded());
+  EXPECT_EQ(store.Status().condition, StoreCondition::kNoFolder);
   EXPECT_FALSE(store.CreateSchema());
   ExpectQuietlyClosed(store);
   store.ResetDeviceDatabase(folder, kDatabaseProductName);
@@ -191,7 +192,8 @@ TEST(SettingsDatabaseFile, StoreThatWasNeverOpenedFailsQuietly) {
 void ExpectUntouched(const std::filesystem::path& file, const std::wstring& folder) {
   const std::string before = ReadBytes(file);
   SettingsStore store;
-  store.OpenDeviceDatabase(folder, kDatabaseProductName);
+  EXPECT_FALSE(store.OpenDeviceDatabase(folder, kDatabaseProductName));
+  EXPECT_EQ(store.Status().condition, StoreCondition::kDamaged) << WideToUtf8(DescribeStoreStatus(store.Status()));
   std::vector<ProfileRecord> profiles;
   EXPECT_EQ(store.LoadProfiles(profiles), 0);
   EXPECT_EQ(store.AddProfile({.name = L"p"}), 0);
@@ -209,13 +211,32 @@ void ExpectUntouched(const std::filesystem::path& file, const std::wstring& fold
   EXPECT_EQ(ReadBytes(file), before);
 }
 
-TEST(SettingsDatabaseFile, RandomBytesAreLeftAsTheyWere) {
+TEST(SettingsDatabaseFile, RandomBytesAreMovedAsideWholeAndAFreshDatabaseTakesTheirPlace) {
   TempDir dir;
   std::mt19937 random(20240611);
   std::string noise(64 * 1024, '\0');
   for (char& c : noise) c = static_cast<char>(random());
   const auto file = dir.Write(std::string("db/") + kDatabaseFileName, noise);
-  ExpectUntouched(file, Utf8ToWide(dir.path().string()) + L"/");
+
+  SettingsStore store;
+  ASSERT_TRUE(store.OpenDeviceDatabase(Utf8ToWide(dir.path().string()) + L"/", kDatabaseProductName));
+  const StoreStatus status = store.Status();
+  EXPECT_TRUE(status.Usable());
+  ASSERT_FALSE(status.backup.empty());
+  const std::filesystem::path backup(WideToUtf8(status.backup));
+  EXPECT_EQ(backup.parent_path(), file.parent_path());
+  EXPECT_EQ(ReadBytes(backup), noise) << "the old bytes are kept, every one of them";
+  const std::string message = WideToUtf8(DescribeStoreStatus(status));
+  EXPECT_NE(message.find(backup.string()), std::string::npos) << message;
+
+  EXPECT_EQ(store.AddProfile({.name = L"p"}), 1);
+  RawDb raw(file);
+  EXPECT_EQ(raw.Scalar("SELECT count(*) FROM t_profile_data"), "1");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 2) << "database and backup";
+
+  SettingsStore again;
+  ASSERT_TRUE(again.OpenDeviceDatabase(Utf8ToWide(dir.path().string()) + L"/", kDatabaseProductName));
+  EXPECT_TRUE(again.Status().backup.empty()) << "a real database is never moved";
 }
 
 TEST(SettingsDatabaseFile, TruncatedDatabasesAreLeftAsTheyWere) {
