@@ -335,7 +335,11 @@ bool SettingsStore::OpenLocked(const std::wstring& file) {
   lastFailure_ = StatusOf(StoreCondition::kUsable, file);
   if (db_.IsOpen()) return openSucceeded_ = true;  // the open connection is kept
 
+  // A file moved aside stays worth telling while this store works on its replacement (a
+  // device selection closes and reopens the file right after the first open).
+  const std::wstring backup = status_.file == file ? status_.backup : std::wstring();
   status_ = StatusOf(StoreCondition::kClosed, file);
+  status_.backup = backup;
   openSucceeded_ = false;
   struct stat info {};
   if (stat(ParentFolder(path_).c_str(), &info) != 0) {

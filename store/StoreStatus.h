@@ -26,7 +26,7 @@ struct StoreStatus {
   StoreCondition condition = StoreCondition::kClosed;
   std::wstring file;    // the database file
   // Where a file that was no database at all was moved before a fresh one was created;
-  // empty when nothing was moved. Set together with kUsable when the fresh file works.
+  // empty when nothing was moved. Kept while the store reopens the same path.
   std::wstring backup;
   int sqlite_code = 0;  // the SQLite (or system) result behind a failure; 0 when none
   std::wstring detail;  // SQLite's or the system's own words
