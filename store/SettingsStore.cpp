@@ -636,67 +636,73 @@ int SettingsStore::LoadProfiles(std::vector<ProfileRecord>& profiles) {
   return count;
 }
 
+// What a database has of its initial profiles.
+struct SettingsStore::ProfileSurvey {
+  bool read = false;
+  std::vector<ProfileRecord> profiles;  // in id order
+  bool has_active = false;
+  bool defaults_complete = true;  // every profile that gets defaults has all of its rows
+
+  // The profiles (in id order) that get the default rows.
+  size_t WithDefaults(const InitialProfiles& initial) const {
+    return std::min(profiles.size(), static_cast<size_t>(std::max(initial.profiles_with_defaults, 0)));
+  }
+  bool Complete(const InitialProfiles& initial) const {
+    return profiles.size() >= initial.names.size() && has_active && defaults_complete;
+  }
+};
+
+SettingsStore::ProfileSurvey SettingsStore::SurveyProfilesLocked(const InitialProfiles& initial) {
+  lastFailure_ = StatusOf(StoreCondition::kUsable, Utf8ToWide(path_));
+  ProfileSurvey survey;
+  LoadProfiles(survey.profiles);
+  std::sort(survey.profiles.begin(), survey.profiles.end(),
+            [](const ProfileRecord& a, const ProfileRecord& b) { return a.profile < b.profile; });
+  survey.has_active = GetActiveProfileId() != 0;
+  for (size_t i = 0; i < survey.WithDefaults(initial); ++i) {
+    if (DefaultKeysPresentLocked(survey.profiles[i].profile).size() < kDefaultConfigRows.size())
+      survey.defaults_complete = false;
+  }
+  survey.read = lastFailure_.Usable();
+  return survey;
+}
+
 ProfileSetup SettingsStore::EnsureInitialProfiles(const InitialProfiles& initial) {
   Lock lock(mutex_);
   if (!db_.IsOpen()) {
     Failed(kSqliteMisuse);
     return ProfileSetup::kFailed;
   }
-  // What is missing, looked at without the write lock first: nearly always nothing is.
-  struct Missing {
-    bool read = false;
-    std::vector<ProfileRecord> profiles;  // in id order
-    std::vector<std::vector<std::wstring>> keys;  // present keys of the profiles that get defaults
-    bool active = false;
-
-    size_t WithDefaults(const InitialProfiles& initial) const {
-      return std::min(profiles.size(), static_cast<size_t>(std::max(initial.profiles_with_defaults, 0)));
-    }
-    bool Nothing(const InitialProfiles& initial) const {
-      if (profiles.size() < initial.names.size() || !active) return false;
-      for (size_t i = 0; i < WithDefaults(initial); ++i)
-        if (keys[i].size() < kDefaultConfigRows.size()) return false;
-      return true;
-    }
-  };
-  auto look = [&] {
-    lastFailure_ = StatusOf(StoreCondition::kUsable, Utf8ToWide(path_));
-    Missing missing;
-    LoadProfiles(missing.profiles);
-    std::sort(missing.profiles.begin(), missing.profiles.end(),
-              [](const ProfileRecord& a, const ProfileRecord& b) { return a.profile < b.profile; });
-    missing.active = GetActiveProfileId() != 0;
-    for (size_t i = 0; i < missing.WithDefaults(initial); ++i) missing.keys.push_back(DefaultKeysPresentLocked(missing.profiles[i].profile));
-    missing.read = lastFailure_.Usable();
-    return missing;
-  };
-
-  Missing missing = look();
-  if (!missing.read) return ProfileSetup::kFailed;
-  if (missing.Nothing(initial)) return ProfileSetup::kReady;
+  // Looked at without the write lock first: nearly always nothing is missing.
+  ProfileSurvey survey = SurveyProfilesLocked(initial);
+  if (!survey.read) return ProfileSetup::kFailed;
+  if (survey.Complete(initial)) return ProfileSetup::kReady;
 
   SQLiteWriteScope scope(db_);
   if (!scope.IsActive()) {
     Failed(scope.BeginResult());
     return ProfileSetup::kFailed;
   }
-  missing = look();  // again under the write lock: another process may have done it meanwhile
-  if (!missing.read) return ProfileSetup::kFailed;
-  if (missing.Nothing(initial)) return Committed(scope) ? ProfileSetup::kReady : ProfileSetup::kFailed;
+  // Again under the write lock: another process may have done it meanwhile.
+  survey = SurveyProfilesLocked(initial);
+  if (!survey.read) return ProfileSetup::kFailed;
+  if (survey.Complete(initial)) return Committed(scope) ? ProfileSetup::kReady : ProfileSetup::kFailed;
 
-  const bool empty = missing.profiles.empty();
-  for (size_t n = missing.profiles.size(); n < initial.names.size(); ++n) {
+  const bool empty = survey.profiles.empty();
+  for (size_t n = survey.profiles.size(); n < initial.names.size(); ++n) {
     ProfileRecord profile;
     profile.name = initial.names[n];
     profile.profile = AddProfile(profile);
     if (profile.profile == 0) return ProfileSetup::kFailed;
-    missing.profiles.push_back(profile);
+    survey.profiles.push_back(profile);
   }
-  for (size_t i = 0; i < missing.WithDefaults(initial); ++i) {
-    const std::vector<std::wstring> present = i < missing.keys.size() ? missing.keys[i] : std::vector<std::wstring>();
-    if (!InsertDefaultRowsLocked(missing.profiles[i].profile, present)) return ProfileSetup::kFailed;
+  // Rows are looked up per profile again: an interrupted first run may have left rows for an
+  // id whose profile row it never wrote.
+  for (size_t i = 0; i < survey.WithDefaults(initial); ++i) {
+    const int32_t id = survey.profiles[i].profile;
+    if (!InsertDefaultRowsLocked(id, DefaultKeysPresentLocked(id))) return ProfileSetup::kFailed;
   }
-  if (!missing.active && !missing.profiles.empty() && !SetActiveProfile(missing.profiles.front().profile))
+  if (!survey.has_active && !survey.profiles.empty() && !SetActiveProfile(survey.profiles.front().profile))
     return ProfileSetup::kFailed;
   if (!Committed(scope)) return ProfileSetup::kFailed;
   return empty ? ProfileSetup::kCreated : ProfileSetup::kRepaired;

@@ -204,6 +204,8 @@ class SettingsStore {
   bool CreateSchemaLocked();
   bool FailOpen(StoreCondition condition, int code = 0, const std::wstring& detail = {});
   bool ClearAllTablesLocked();
+  struct ProfileSurvey;
+  ProfileSurvey SurveyProfilesLocked(const InitialProfiles& initial);
   std::vector<std::wstring> DefaultKeysPresentLocked(int32_t profile);
   bool InsertDefaultRowsLocked(int32_t profile, const std::vector<std::wstring>& present_keys);
   int CountRows(const char* sql, int32_t profile);

@@ -32,8 +32,9 @@ TEST_F(StoreTest, EmptyDatabaseGetsTheInitialProfilesOnce) {
 }
 
 TEST_F(StoreTest, HalfCreatedDatabaseIsCompletedKeepingWhatIsThere) {
-  // What six parallel first runs used to leave: two profiles, none active, 37 of 165 rows,
-  // one of them already changed by the user.
+  // What six parallel first runs used to leave: two profiles, none active, 37 of 165 rows
+  // (one of them already changed by the user), and rows for a third profile whose own row
+  // was never written.
   {
     RawDb raw(DbFile());
     ASSERT_TRUE(raw.Exec("INSERT INTO t_profile_data(name, status, app, type) VALUES ('Profile 1', 0, '', 0)"));
@@ -44,6 +45,10 @@ TEST_F(StoreTest, HalfCreatedDatabaseIsCompletedKeepingWhatIsThere) {
     RawDb raw(DbFile());
     ASSERT_TRUE(raw.Exec("INSERT INTO t_configdata(profile, key, value) VALUES (1, '" + WideToUtf8(row.key) +
                          "', '" + (std::wstring(row.key) == kConfigDpiIndex ? "4" : WideToUtf8(row.value)) + "')"));
+    if (i < 10) {
+      ASSERT_TRUE(raw.Exec("INSERT INTO t_configdata(profile, key, value) VALUES (3, '" + WideToUtf8(row.key) +
+                           "', '" + WideToUtf8(row.value) + "')"));
+    }
   }
 
   EXPECT_EQ(store_.EnsureInitialProfiles(MouseProfiles()), ProfileSetup::kRepaired);
