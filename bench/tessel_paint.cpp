@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/window/HeadlessBackend.h"
+#include "tessel/window/HeadlessBackend.h"
 #include "support/TempDir.h"
 #include "tessel/controls/MControlFont.h"
 #include "tessel/framework/MDialog.h"

@@ -30,8 +30,6 @@ constexpr bool IsReceiverMode(int32_t mode) { return mode == kModeReceiverAlias 
 // The modes that have a command form: the cable and the receiver.
 constexpr bool IsMouseConnectionMode(int32_t mode) { return mode == kModeCable || IsReceiverMode(mode); }
 
-inline constexpr int32_t kFirstMouseDeviceType = 601;  // device types above 600 are mice
-
 // Wired form: 08 <command> <parameters...> from report offset 1.
 inline constexpr uint8_t kWiredMarker = 0x08;
 inline constexpr size_t kWiredCommandOffset = 2;

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/LanguageText.h"
-#include "app/ProcessEnv.h"
-#include "device/DeviceLink.h"
-#include "device/worker/SessionState.h"
+#include "catalogue/DeviceModeEntry.h"
+#include "device/SessionState.h"
+#include "platform/LanguageText.h"
 #include "platform/Text.h"
 #include "store/ConfigKeys.h"
 #include "store/SettingsStore.h"
@@ -26,7 +25,7 @@ bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
 InitialProfiles InitialProfilesFor(int32_t device_type, const std::wstring& word) {
   InitialProfiles initial;
   for (int n = 1; n <= kInitialProfileCount; ++n) initial.names.push_back(word + L" " + IntToWide(n));
-  initial.profiles_with_defaults = device_type >= kFirstMouseDeviceType ? kInitialProfileCount : 1;
+  initial.profiles_with_defaults = IsMouseDeviceType(device_type) ? kInitialProfileCount : 1;
   return initial;
 }
 
@@ -41,36 +40,33 @@ std::wstring ProfileDisplayName(const std::wstring& stored_name, int language_id
   return profile_word + stored_name.substr(foreign.size());
 }
 
-std::wstring ProfileDisplayName(const std::wstring& stored_name) {
-  return ProfileDisplayName(stored_name, CurrentLanguageId(), Text(kProfileWordText));
+StoredProfiles LoadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
+                               SessionState& session) {
+  // Creates the initial profiles of an empty database, and completes a database that lacks
+  // part of them (an earlier run that stopped half-way): one transaction, so two programs
+  // starting at once never create them twice.
+  store.EnsureInitialProfiles(InitialProfilesFor(device_type, profile_word));
+  StoredProfiles list;
+  store.LoadProfiles(list.profiles);
+  list.active = store.GetActiveProfileId();
+  session.current_profile = list.active;
+  return list;
 }
 
 int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
-                          SessionState& session, ProfileListView& view) {
+                          int language_id, SessionState& session, ProfileListView& view) {
   view.ClearProfiles();
-  // Creates the initial profiles of an empty database, and completes a database that lacks
-  // some of them (an earlier run that stopped half-way): one transaction, so two programs
-  // starting at once never create them twice.
-  store.EnsureInitialProfiles(InitialProfilesFor(device_type, profile_word));
-  std::vector<ProfileRecord> profiles;
-  store.LoadProfiles(profiles);
-  for (const auto& p : profiles) view.AddProfileItem(ProfileDisplayName(p.name, CurrentLanguageId(), profile_word), p.profile);
-
-  const int32_t active = store.GetActiveProfileId();
-  session.current_profile = active;
-  view.SelectProfileItem(active);
+  const StoredProfiles list = LoadProfileList(store, device_type, profile_word, session);
+  for (const auto& p : list.profiles) view.AddProfileItem(ProfileDisplayName(p.name, language_id, profile_word), p.profile);
+  view.SelectProfileItem(list.active);
 
   const int32_t method = ReadWakeupMethod(store);
   view.SelectWakeupMethod(method == 1 || method == 2 ? method : 0);
   view.RefreshButtonPage();
-  return active;
+  return list.active;
 }
 
-int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, SessionState& session, ProfileListView& view) {
-  return ReloadProfileList(store, device_type, Text(kProfileWordText), session, view);
-}
-
-bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session, ProfileListView& view) {
+bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session) {
   std::vector<ProfileRecord> profiles;
   store.LoadProfiles(profiles);
   const bool known = std::any_of(profiles.begin(), profiles.end(), [profile](const ProfileRecord& p) {
@@ -79,7 +75,6 @@ bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session,
   if (!known) return false;
   session.current_profile = profile;
   store.SetActiveProfile(profile);
-  view.PostSwitchDeviceProfile();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "catalogue/DeviceModeEntry.h"
 #include "device/commands/PerformanceCommands.h"
 #include "keys/KeyFunction.h"
 #include "store/ConfigKeys.h"
@@ -11,8 +12,6 @@
 
 namespace corvid {
 namespace {
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 bool IsBlockFunction(int32_t type) {
   return type == ToInt(KeyFunctionType::Macro) || type == ToInt(KeyFunctionType::Shortcut);
@@ -39,8 +38,13 @@ SendOutcome Counted(bool delivered) { return {1, delivered ? 1 : 0}; }
 
 }  // namespace
 
-DeviceCommands::DeviceCommands(ReportTransport& transport, SettingsStore& store)
-    : transport_(transport), store_(store) {}
+DeviceCommands::DeviceCommands(ReportTransport& transport, SettingsStore& store, ProtocolPause pause)
+    : transport_(transport), store_(store), pause_(std::move(pause)) {}
+
+void DeviceCommands::Pause(int ms) const {
+  if (pause_) pause_(ms);
+  else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 SendOutcome DeviceCommands::Send(std::optional<ReportFrame> frame, bool wait) {
   if (!frame) return {};
@@ -81,7 +85,7 @@ SendOutcome DeviceCommands::RestoreFactoryDefaults(const CommandContext& context
   if (IsMouseConnectionMode(context.connection_mode)) return Send(BuildFactoryResetCommand(context.connection_mode), false);
   // A mouse that no connection reaches (its receiver alone, the mouse asleep) gets nothing:
   // the keyboard family's resets below would only go nowhere, slowly.
-  if (context.device_type >= kFirstMouseDeviceType) return {};
+  if (IsMouseDeviceType(context.device_type)) return {};
 
   SendOutcome sent;
   if (context.device_type < kFeatureResetDeviceTypeLimit) {

@@ -5,6 +5,7 @@
 // mouse: the database is the program's only record of what the mouse holds.
 
 #include <cstdint>
+#include <functional>
 
 #include "device/ReportTransport.h"
 #include "device/commands/MacroImage.h"
@@ -47,9 +48,13 @@ inline constexpr int kKeyboardResetRetryPauseMs = 1600;
 // Device types below this use the feature-report reset of the keyboard family.
 inline constexpr int32_t kFeatureResetDeviceTypeLimit = 200;
 
+// How a command waits out a protocol pause; empty means a real sleep. The worker passes its
+// clock, so that tests on a manual clock do not sleep through a profile switch.
+using ProtocolPause = std::function<void(int ms)>;
+
 class DeviceCommands {
  public:
-  DeviceCommands(ReportTransport& transport, SettingsStore& store);
+  DeviceCommands(ReportTransport& transport, SettingsStore& store, ProtocolPause pause = {});
 
   // The level named by dpi_index: one direct write, no reply. Nothing when the profile has
   // no rows for that level.
@@ -77,9 +82,11 @@ class DeviceCommands {
  private:
   SendOutcome SendAssignment(const CommandContext& context, const KeyAssignmentRecord& row);
   SendOutcome Send(std::optional<ReportFrame> frame, bool wait);
+  void Pause(int ms) const;
 
   ReportTransport& transport_;
   SettingsStore& store_;
+  ProtocolPause pause_;
 };
 
 // What the wake-up method choice did: whether it was stored, and what went to the receiver.

@@ -1,8 +1,16 @@
 #include "tessel/controls/CArea.h"
 
+#include "tessel/framework/ControlFactory.h"
 #include "tessel/render/MRender.h"
 
 namespace Tessel {
+namespace {
+
+const ControlFactory::Registration kRow{
+    ControlFactory::Entry<CArea, ControlFactory::kNoTitle, ControlFactory::kEnabledOne>(
+        L"CArea", ControlFactory::kBothFactories)};
+
+}  // namespace
 
 CArea::CArea(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControl(parent, id, rect, visible, enabled) {}

@@ -2,7 +2,7 @@
 // A translucent overlay: a colour blended over what lies beneath with a graded transparency,
 // or an opaque fill with an optional one-pixel frame.
 
-#include "tessel/controls/MControl.h"
+#include "tessel/framework/MControl.h"
 
 namespace Tessel {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tessel/controls/MControl.h"
+#include "tessel/framework/MControl.h"
 #include "tessel/render/Fonts.h"
 #include "tessel/render/Image.h"
 
@@ -35,6 +35,7 @@ class MControlFont : public MControl {
   void SetFontStyle(int style) { m_fontStyle = style; }
   int GetFontStyle() const { return m_fontStyle; }
   Color GetTextColor() const { return m_textColor; }
+  Color GetCaretColor() const override { return m_textColor; }
   void SetTextRenderingHint(TextRenderingHint hint) { m_hint = hint; }
   TextRenderingHint GetTextRenderingHint() const { return m_hint; }
   // A copy of the family the window's text uses; null without a manager or family.

@@ -2,7 +2,7 @@
 // A container control. This holds its factory operations and child lookup; scrolling and
 // layout come with the panel's own controls.
 
-#include "tessel/controls/ControlFactory.h"
+#include "tessel/framework/ControlFactory.h"
 #include "tessel/controls/MControlFont.h"
 
 namespace Tessel {

@@ -1,6 +1,6 @@
 #include "tessel/framework/MDialog.h"
 
-#include "tessel/controls/MControl.h"
+#include "tessel/framework/MControl.h"
 
 namespace Tessel {
 

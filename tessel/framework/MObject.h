@@ -1,7 +1,7 @@
 #pragma once
 // The root of every toolkit object that takes part in notifications and repaint requests.
 
-#include "tessel/framework/Types.h"
+#include "tessel/base/Types.h"
 
 namespace Tessel {
 

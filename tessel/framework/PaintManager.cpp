@@ -4,11 +4,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/window/WindowSystem.h"
-#include "tessel/controls/ControlFactory.h"
-#include "tessel/controls/MAirBladder.h"
-#include "tessel/controls/MControl.h"
-#include "tessel/controls/MControlFont.h"
+#include "tessel/window/WindowSystem.h"
+#include "tessel/framework/ControlFactory.h"
+#include "tessel/framework/MAirBladder.h"
+#include "tessel/framework/MControl.h"
 #include "tessel/framework/MDialog.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/framework/ToolTipWnd.h"
@@ -999,8 +998,7 @@ void PaintManager::DrawCaret(HDC dc, const CRect& clip) {
   if (!m_caretVisible || !m_caretPhase) return;
   CRect r;
   if (!r.IntersectRect(m_caretRect, clip)) return;
-  DWORD colour = 0xFFFFFFFF;
-  if (auto* font = dynamic_cast<MControlFont*>(m_caretOwner)) colour = font->GetTextColor().GetValue();
+  const DWORD colour = m_caretOwner->GetCaretColor().GetValue();
   MRender::DrawColor(dc, r, (colour & 0x00FFFFFF) | 0xFE000000);
 }
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "tessel/framework/Types.h"
+#include "tessel/base/Types.h"
 
 namespace Tessel {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window/HeadlessBackend.h"
+#include "tessel/window/HeadlessBackend.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/gallery/GalleryDialog.h"
 

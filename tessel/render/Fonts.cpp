@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "tessel/framework/Manager.h"
-#include "tessel/framework/Utf8.h"
+#include "tessel/base/ManagerBase.h"
+#include "tessel/base/Utf8.h"
 
 namespace Tessel::Fonts {
 namespace {
@@ -55,7 +55,7 @@ bool RegisterFile(const CString& path, CString* family, CString* description) {
 void RegisterProgramFonts() {
   static std::once_flag once;
   std::call_once(once, [] {
-    const std::string folder = ToUtf8(Manager::GetAppFolder()) + "font";
+    const std::string folder = ToUtf8(ManagerBase::GetAppFolder()) + "font";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
       const auto ext = entry.path().extension().string();

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tessel/framework/Types.h"
+#include "tessel/base/Types.h"
 
 namespace Tessel {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tessel/framework/Utf8.h"
+#include "tessel/base/Utf8.h"
 
 namespace Tessel {
 namespace {

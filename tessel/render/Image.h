@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "tessel/framework/Types.h"
+#include "tessel/base/Types.h"
 
 namespace Tessel {
 

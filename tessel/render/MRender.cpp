@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tessel/framework/Utf8.h"
+#include "tessel/base/Utf8.h"
 
 namespace Tessel {
 namespace {
@@ -114,7 +114,7 @@ std::unique_ptr<Image> MRender::LoadImageFromFile(const CString& path) { return 
 std::unique_ptr<Image> MRender::LoadImageFromIDResource(UINT id, const CString& type, HINSTANCE instance) {
   const bool fromProgram = instance != LibraryInstance();
   std::vector<uint8_t> bytes;
-  if (Manager::FindResource(id, type, fromProgram, &bytes)) return Image::FromMemory(bytes.data(), bytes.size());
+  if (ManagerBase::FindResource(id, type, fromProgram, &bytes)) return Image::FromMemory(bytes.data(), bytes.size());
   if (!fromProgram && (id == 101 || id == 102)) return Image::FromSurface(BuiltInScrollImage(id));
   return nullptr;
 }
@@ -237,7 +237,7 @@ CSize MRender::GetTextBounds(const Font& font, const wchar_t* text) { return Get
 
 void MRender::DrawTextW(HDC dc, CRect& rect, const wchar_t* text, DWORD colour, HFONT font, UINT format) {
   if (!dc || !text) return;
-  const Font fallback{Manager::GetFontName(), Manager::GetFontWidth(), 0};
+  const Font fallback{ManagerBase::GetFontName(), ManagerBase::GetFontWidth(), 0};
   PangoLayout* layout = MakeLayout(dc, font ? *font : fallback, text);
   ShowLayout(dc, layout, rect, format, Color::FromCOLORREF(colour).GetValue());
   g_object_unref(layout);

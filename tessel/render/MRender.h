@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "tessel/framework/Manager.h"
-#include "tessel/framework/Types.h"
+#include "tessel/base/ManagerBase.h"
+#include "tessel/base/Types.h"
 #include "tessel/render/Fonts.h"
 #include "tessel/render/Image.h"
 
@@ -14,7 +14,7 @@ namespace Tessel {
 class MRender {
  public:
   static std::unique_ptr<Image> LoadImageFromFile(const CString& path);
-  // A resource of the program (instance = Manager::m_hInstance or any non-library instance)
+  // A resource of the program (instance = ManagerBase::m_hInstance or any non-library instance)
   // or of the library (LibraryInstance()); null when missing or undecodable.
   static std::unique_ptr<Image> LoadImageFromIDResource(UINT id, const CString& type, HINSTANCE instance);
   static HINSTANCE LibraryInstance();

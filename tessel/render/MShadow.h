@@ -2,7 +2,7 @@
 // The optional drop shadow of a dialog. The program never shows one; this keeps its
 // parameters with their ranges so the setters answer as callers expect.
 
-#include "tessel/framework/Types.h"
+#include "tessel/base/Types.h"
 
 namespace Tessel {
 

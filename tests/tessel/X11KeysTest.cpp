@@ -3,7 +3,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "platform/window/X11Backend.h"
+#include "tessel/window/X11Backend.h"
 
 namespace tessel_test {
 namespace {

@@ -1,0 +1,63 @@
+// The factory rows of control classes that are not built yet: the names stay known (each
+// factory accepts exactly the names it will create) while creating one gives null. A class
+// that lands registers its own row from its source file and takes its line out of here.
+
+#include "tessel/framework/ControlFactory.h"
+
+namespace Tessel::ControlFactory {
+namespace {
+
+const bool kPendingRegistered = [] {
+  const Row rows[] = {
+      Pending(L"MText", kTitle, kNoEnabled, kBothFactories),
+      Pending(L"MPicture", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CPhotoFrame", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CSliderPicture", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CGifPicture", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MProgress", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MSlider", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MLevelCtrl", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MButton", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CImageButton", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CTextButton", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CCheckButton", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CRadioButton", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CColorButton", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MSpinButton", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CSpinButton", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CSwitchButton", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CIconButton", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CTimerButton", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"CHelpButton", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MEdit", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MComboBox", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MTabCtrl", kNoTitle, kEnabledFromB, kBothFactories),
+      Pending(L"MTabLayout", kNoTitle, kNoEnabled, kBothFactories),
+      Pending(L"MListBox", kNoTitle, kNoEnabled, kBothFactories),
+      Pending(L"MPalette", kNoTitle, kNoEnabled, kBothFactories),
+      Pending(L"CColorPalette", kNoTitle, kNoEnabled, kBothFactories),
+      Pending(L"CColorSelect", kNoTitle, kNoEnabled, kBothFactories),
+      Pending(L"CirclePalette", kNoTitle, kEnabledOne, kBothFactories),
+      Pending(L"CComboBoxList", kNoTitle, kEnabledOne, kDialogFactory),
+      Pending(L"MenuItem", kTitle, kEnabledOne, kBothFactories),
+      Pending(L"KeyboardCtrl", kNoTitle, kNoEnabled, kBothFactories),
+      Pending(L"KeyFuncControl", kNoTitle, kNoEnabled, kPanelFactory),
+      Pending(L"DListBox", kNoTitle, kNoEnabled, kPanelFactory),
+      Pending(L"CRecordList", kNoTitle, kNoEnabled, kPanelFactory),
+      Pending(L"CDeviceCtrl", kNoTitle, kEnabledOne, kBothFactories),
+      Pending(L"BatteryCtrl", kNoTitle, kEnabledOne, kDialogFactory),
+      Pending(L"UpgradeButton", kTitle, kEnabledOne, kPanelFactory),
+      Pending(L"DownloadButton", kTitle, kEnabledOne, kPanelFactory),
+      Pending(L"DPIControl", kNoTitle, kNoEnabled, kPanelFactory),
+      Pending(L"MouseKeyCtrl", kNoTitle, kNoEnabled, kPanelFactory),
+      Pending(L"MouseCtrl", kNoTitle, kNoEnabled, kPanelFactory),
+      Pending(L"MouseLight", kNoTitle, kNoEnabled, kPanelFactory),
+  };
+  for (const Row& row : rows) Register(row);
+  return true;
+}();
+
+}  // namespace
+}  // namespace Tessel::ControlFactory
