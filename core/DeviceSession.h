@@ -100,6 +100,7 @@ class DeviceSession : public DeviceLinkHost, public WorkerEventSink {
 
   // Posts a task; a waiting session waits until the worker has run or dropped it.
   TaskOutcome RunTask(WorkerTask task);
+  bool WaitsForTasks() const { return options_.wait_for_tasks; }
 
   // The environment with the current language. The language is written on the front end's
   // thread and read on both.

@@ -30,6 +30,13 @@ std::optional<long long> ParseNumber(const std::string& text) {
   return value;
 }
 
+// A number that fits the 32 bits a function value is stored in; 4294967504 is not 208.
+std::optional<int32_t> ParseInt32(const std::string& text) {
+  const auto value = ParseNumber(text);
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*value);
+}
+
 // A number within [low, high], or an error naming what it is.
 std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
                               std::string& error) {
@@ -81,14 +88,14 @@ bool ParseFunctionValue(Command& command, const std::string& text, std::string& 
       return true;
     }
     default: {
-      const auto value = ParseNumber(text);
-      if (!value || !FindFunctionCode(command.type, static_cast<int32_t>(*value))) {
+      const auto value = ParseInt32(text);
+      if (!value || !FindFunctionCode(command.type, *value)) {
         std::string choices;
         for (const auto& code : FunctionCodes(command.type)) choices += (choices.empty() ? "" : ", ") + std::to_string(code.value);
         error = "\"" + text + "\" is not one of the values " + choices;
         return false;
       }
-      command.value = static_cast<int32_t>(*value);
+      command.value = *value;
       return true;
     }
   }
@@ -219,8 +226,18 @@ std::string Hex4(int32_t value) {
   return text;
 }
 
-// A stored setting's result as a line and an exit status.
+int ReportOutcome(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done);
+
+// A stored setting's result as a line and an exit status. A part that could not be stored is
+// said as well and fails a command that otherwise succeeded.
 int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
+  const int status = ReportOutcome(result, out, err, done);
+  if (result.storage_problem.empty()) return status;
+  err << "corvidctl: " << Utf8(result.storage_problem) << '\n';
+  return status == kExitOk ? kExitStorage : status;
+}
+
+int ReportOutcome(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
   switch (result.status) {
     case OperationStatus::kDone:
     case OperationStatus::kQueued:
@@ -246,9 +263,26 @@ int Report(const OperationResult& result, std::ostream& out, std::ostream& err, 
     case OperationStatus::kInvalid:
       err << "corvidctl: nothing changed: a value is out of range\n";
       return kExitUsage;
+    case OperationStatus::kNotStored:
+      err << "corvidctl: " << Utf8(result.text) << '\n';
+      return kExitStorage;
   }
   return kExitUsage;
 }
+
+int Reset(DeviceSession& session, std::ostream& out, std::ostream& err) {
+  OperationResult result = RestoreFactorySettings(session);
+  const bool nothing_sent = result.status == OperationStatus::kNoDevice ||
+                            (result.status == OperationStatus::kNotDelivered && result.sent.reports == 0);
+  if (!nothing_sent) return Report(result, out, err, "factory settings restored");
+  // Only a mouse that a connection reaches can be reset; nothing else goes out in its place.
+  err << "corvidctl: no mouse is reachable: the mouse's own factory reset was not sent\n";
+  if (!result.storage_problem.empty()) err << "corvidctl: " << Utf8(result.storage_problem) << '\n';
+  return kExitNoMouse;
+}
+
+// Commands that read or write the settings database; they cannot run without it.
+bool UsesSettings(CommandKind kind) { return kind != CommandKind::kStatus && kind != CommandKind::kUpdate; }
 
 int Status(DeviceSession& session, std::ostream& out) {
   const DeviceStatus status = ReadDeviceStatus(session);
@@ -391,8 +425,12 @@ std::string UsageText() {
          "                              code of two or more digits)\n"
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
-         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused\n"
-         "(an update that came over plain http is unpacked, not started)\n";
+         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused
+"
+         "             (an update that came over plain http is unpacked, not started),
+"
+         "             4 the settings or the report log could not be read or written
+";
 }
 
 bool AppendReportLog(const DeviceSession& session, const std::string& path) {
@@ -401,11 +439,18 @@ bool AppendReportLog(const DeviceSession& session, const std::string& path) {
   if (const emulator::VirtualMouse* mouse = session.VirtualMouse()) {
     for (const auto& report : mouse->Reports()) log << emulator::FormatReportLine(report) << '\n';
   }
-  return static_cast<bool>(log);
+  // Buffered lines reach the file only here; a full disk shows as a failed close.
+  log.close();
+  return !log.fail();
 }
 
 int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostream& out, std::ostream& err) {
   const Command& command = invocation.command;
+  // An unusable database is said at once (and so is a file that had to be moved aside).
+  const StoreStatus settings = SettingsStatus(session);
+  if (const std::wstring message = DescribeStoreStatus(settings); !message.empty())
+    err << "corvidctl: " << Utf8(message) << '\n';
+  if (!settings.Usable() && UsesSettings(command.kind)) return kExitStorage;
   switch (command.kind) {
     case CommandKind::kStatus:
       return Status(session, out);
@@ -440,7 +485,7 @@ int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostrea
     case CommandKind::kButtonAssign:
       return ButtonAssign(command, session, out, err);
     case CommandKind::kReset:
-      return Report(RestoreFactorySettings(session), out, err, "factory settings restored");
+      return Reset(session, out, err);
     case CommandKind::kUpdate:
       return Update(command, session, out, err);
   }

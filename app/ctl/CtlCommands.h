@@ -22,6 +22,8 @@ enum ExitStatus {
   kExitUsage = 1,    // the command line is wrong or a value is out of range
   kExitNoMouse = 2,  // no mouse connected: the command could not reach it
   kExitRefused = 3,  // the command was refused
+  kExitStorage = 4,  // the settings (database or settings file) or the report log could not be
+                     // read or written
 };
 
 enum class CommandKind {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -78,6 +79,30 @@ TEST_F(LanguageFiles, EveryLookupReadsTheFileAgain) {
   EXPECT_EQ(Text(11), L"Quit");
   std::filesystem::remove(folder_ / "language/1033.lan");
   EXPECT_EQ(Text(11), L"");
+}
+
+// Each file is decoded once and kept (bench_language_text shows the gain); these are the
+// changes that must still show at the next lookup.
+TEST_F(LanguageFiles, AChangedFileShowsItsNewTexts) {
+  SetCurrentLanguageId(kLanguageEnglish);
+  const auto file = folder_ / "language/1033.lan";
+  EXPECT_EQ(Text(11), L"Exit");
+  const auto times = std::filesystem::last_write_time(file);
+  // Edited in place with the same length and the old time put back: the size and time look
+  // the same, the change time does not.
+  {
+    std::fstream edit(file, std::ios::in | std::ios::out | std::ios::binary);
+    edit.seekp(std::string("[KB.DIALOG]\r\n10=Close button behavior\r\n11=").size());
+    edit << "Exat";
+  }
+  std::filesystem::last_write_time(file, times);
+  EXPECT_EQ(Text(11), L"Exat");
+
+  // Replaced by another file (a new inode), as an installer does.
+  const auto replacement = folder_.Write("language/new.lan", "[KB.DIALOG]\n11=Leave\n");
+  std::filesystem::rename(replacement, file);
+  EXPECT_EQ(Text(11), L"Leave");
+  EXPECT_EQ(Text(65), L"");
 }
 
 TEST_F(LanguageFiles, LongTextsAreCutTo259Characters) {
