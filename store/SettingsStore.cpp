@@ -474,6 +474,27 @@ int SettingsStore::LoadLights(int32_t profile, std::vector<LightRecord>& lights)
   return ReadAll(st, lights, ReadLight);
 }
 
+int SettingsStore::AddLightsIfNone(int32_t profile, const std::vector<LightRecord>& rows, int32_t activeMode) {
+  Lock lock(mutex_);
+  if (rows.empty() || db_.Exec(sql::kBeginImmediate) != kSqliteOk) return 0;
+  if (CountLights(profile) != 0) {
+    db_.Exec(sql::kRollback);
+    return 0;
+  }
+  bool written = true;
+  bool hasActiveMode = false;
+  for (const LightRecord& template_row : rows) {
+    LightRecord row = template_row;
+    row.profile = profile;
+    hasActiveMode = hasActiveMode || row.mode == activeMode;
+    written = written && AddLight(row) != 0;
+  }
+  written = written && SetActiveLight(profile, hasActiveMode ? activeMode : rows.front().mode);
+  if (written && db_.Exec(sql::kCommit) == kSqliteOk) return static_cast<int>(rows.size());
+  db_.Exec(sql::kRollback);
+  return 0;
+}
+
 // --- Macros ----------------------------------------------------------------------------------
 
 int32_t SettingsStore::AddMacro(const std::wstring& name) {
@@ -643,6 +664,29 @@ bool SettingsStore::UpdateMusicLayer(const MusicLayerRecord& layer) {
   st.BindInt(4, layer.backmode);
   st.BindInt(5, layer.backb_right);
   st.BindInt(6, 1);
+  return StepSucceeded(st.Step());
+}
+
+bool SettingsStore::GetProfileMusicLayer(int32_t profile, MusicLayerRecord& layer) {
+  Lock lock(mutex_);
+  SQLiteStatement st;
+  db_.Prepare(st, sql::kGetProfileMusicLayer);
+  st.BindInt(1, profile);
+  if (st.Step() != kSqliteRow) return false;
+  layer = ReadMusicLayer(st);
+  return true;
+}
+
+bool SettingsStore::UpdateProfileMusicLayer(int32_t profile, const MusicLayerRecord& layer) {
+  Lock lock(mutex_);
+  SQLiteStatement st;
+  db_.Prepare(st, sql::kUpdateProfileMusicLayer);
+  st.BindInt(1, layer.deviceindex);
+  st.BindInt(2, layer.foremode);
+  st.BindInt(3, layer.fore_amplitude);
+  st.BindInt(4, layer.backmode);
+  st.BindInt(5, layer.backb_right);
+  st.BindInt(6, profile);
   return StepSucceeded(st.Step());
 }
 
