@@ -34,8 +34,10 @@ int RedOf(uint32_t c) { return static_cast<int>(c & 0xFF); }
 int GreenOf(uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
 int BlueOf(uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-uint32_t Scaled(uint32_t colour, double factor) {
-  const auto scale = [factor](int v) { return static_cast<int>(v * factor); };
+// channel x brightness x 2.55 / 256, in whole numbers so that 255 at brightness 100 is 254
+// and not one less by rounding.
+uint32_t Scaled(uint32_t colour, int brightness) {
+  const auto scale = [brightness](int v) { return v * brightness * 255 / 25600; };
   return Pack(scale(RedOf(colour)), scale(GreenOf(colour)), scale(BlueOf(colour)));
 }
 
@@ -124,8 +126,8 @@ uint32_t HueColour(double hue) {
 
 void FillColourScheme(int scheme, int brightness, int hue, uint32_t* table) {
   hue = ((hue % 360) + 360) % 360;
-  const double factor = std::clamp(brightness, 0, kMaxSchemeBrightness) * 2.55 / 256.0;
-  const auto scaled = [factor](uint32_t colour) { return Scaled(colour, factor); };
+  brightness = std::clamp(brightness, 0, kMaxSchemeBrightness);
+  const auto scaled = [brightness](uint32_t colour) { return Scaled(colour, brightness); };
   // Every scheme is scaled where it has the fewest distinct colours, then spread.
   const auto spread_first_row = [table] {
     for (int row = 1; row < kImageHeight; ++row) std::copy_n(table, kImageWidth, table + row * kImageWidth);

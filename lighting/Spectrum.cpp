@@ -101,26 +101,26 @@ void Spectrum::Compute(const SpectrumSettings& settings) {
     bands_[k] = std::max({bands_[k], level, 0.0f});
     std::fill_n(columns.begin() + k * kColumnsPerBand, kColumnsPerBand, bands_[k]);
   }
-  Smooth(settings, columns);
+  SmoothColumns(columns, settings.smoothing, settings.half_width);
 
   const auto follow = static_cast<float>(settings.follow);
   for (int c = 0; c < kSpectrumColumns; ++c) displayed_[c] += (columns[c] - displayed_[c]) * follow;
 }
 
-void Spectrum::Smooth(const SpectrumSettings& settings, std::array<float, kSpectrumColumns>& columns) const {
+void SmoothColumns(std::array<float, kSpectrumColumns>& columns, SpectrumSmoothing smoothing, int half_width) {
   std::array<double, kSpectrumColumns + 1> sums{};
   for (int c = 0; c < kSpectrumColumns; ++c) sums[c + 1] = sums[c] + columns[c];
   const auto average = [&sums](int first, int last) {  // [first, last)
     return static_cast<float>((sums[last] - sums[first]) / (last - first));
   };
-  if (settings.smoothing == SpectrumSmoothing::kFixedGroups) {
+  if (smoothing == SpectrumSmoothing::kFixedGroups) {
     for (int g = 0; g < kSpectrumColumns; g += kFixedGroupWidth) {
       std::fill_n(columns.begin() + g, kFixedGroupWidth, average(g, g + kFixedGroupWidth));
     }
     return;
   }
   // At the edges the average is over the columns that exist, not over the full width.
-  const int half = std::max(settings.half_width, 0);
+  const int half = std::max(half_width, 0);
   for (int c = 0; c < kSpectrumColumns; ++c)
     columns[c] = average(std::max(c - half, 0), std::min(c + half + 1, kSpectrumColumns));
 }

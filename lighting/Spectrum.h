@@ -48,8 +48,6 @@ class Spectrum {
   const std::array<float, kHistorySize>& History() const { return history_; }
 
  private:
-  void Smooth(const SpectrumSettings& settings, std::array<float, kSpectrumColumns>& columns) const;
-
   std::array<float, kHistorySize> history_{};
   std::array<float, kSpectrumBands> bands_{};
   std::array<float, kSpectrumColumns> displayed_{};
@@ -60,6 +58,10 @@ class Spectrum {
   void* fft_out_ = nullptr;  // fftwf_complex[kHistorySize / 2 + 1]
   void* plan_ = nullptr;     // fftwf_plan
 };
+
+// Smoothing across columns: a moving average over the columns within half_width (at the
+// edges, over the columns that exist), or the mean of fixed groups of eight.
+void SmoothColumns(std::array<float, kSpectrumColumns>& columns, SpectrumSmoothing smoothing, int half_width);
 
 // The level a band takes from a magnitude: 0.5 log10(1.1 m) + 0.9 m, between 0 and 1 (a
 // magnitude of 0 is level 0, never minus infinity).

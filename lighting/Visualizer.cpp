@@ -13,6 +13,23 @@ int Validated(int scheme, int fallback) { return IsColourScheme(scheme) ? scheme
 
 }  // namespace
 
+void DrawSpectrumImage(const std::array<float, kSpectrumColumns>& levels, const uint32_t* fore,
+                       const uint32_t* back, uint32_t* image) {
+  for (int row = 1; row < kImageHeight; ++row) {
+    const float threshold = static_cast<float>(kImageHeight - row) / kImageHeight;
+    const size_t base = static_cast<size_t>(row) * kImageWidth;
+    for (int column = 0; column < kImageWidth; ++column)
+      image[base + column] = threshold < levels[column] ? fore[base + column] : back[base + column];
+  }
+  const float bar = levels[kBarLevelColumn] - kBarOffset;
+  const int half = kImageWidth / 2;
+  for (int column = 0; column < kImageWidth; ++column) {
+    const bool lit = column < half ? bar > static_cast<float>(half - 1 - column) / half
+                                   : static_cast<float>(column - half) / half < bar;
+    image[column] = lit ? fore[column] : back[column];
+  }
+}
+
 Visualizer::Visualizer(std::unique_ptr<audio::LoopbackCapture> source, VisualizerTiming timing)
     : source_(std::move(source)), timing_(timing), fore_table_(kImagePixels), back_table_(kImagePixels) {
   for (auto& image : images_) image.assign(kImagePixels, 0);
@@ -95,22 +112,7 @@ void Visualizer::DrawFrame() {
   spectrum_.Compute(settings_);
 
   // Only this thread changes front_, so the back image is safe to draw without the lock.
-  std::vector<uint32_t>& image = images_[1 - front_];
-  const auto& levels = spectrum_.Levels();
-  for (int row = 1; row < kImageHeight; ++row) {
-    const float threshold = static_cast<float>(kImageHeight - row) / kImageHeight;
-    const size_t base = static_cast<size_t>(row) * kImageWidth;
-    for (int column = 0; column < kImageWidth; ++column)
-      image[base + column] = threshold < levels[column] ? fore_table_[base + column] : back_table_[base + column];
-  }
-  // Row 0: a bar centred on the image, as long as column 5's level.
-  const float bar = levels[kBarLevelColumn] - kBarOffset;
-  const int half = kImageWidth / 2;
-  for (int column = 0; column < kImageWidth; ++column) {
-    const bool lit = column < half ? bar > static_cast<float>(half - 1 - column) / half
-                                   : static_cast<float>(column - half) / half < bar;
-    image[column] = lit ? fore_table_[column] : back_table_[column];
-  }
+  DrawSpectrumImage(spectrum_.Levels(), fore_table_.data(), back_table_.data(), images_[1 - front_].data());
   {
     std::lock_guard lock(mutex_);
     front_ = 1 - front_;

@@ -48,6 +48,13 @@ inline constexpr int kZoneColumn = 85;
 inline constexpr std::array<int, 4> kZoneRows = {31, 43, 55, 0};
 using ZoneColours = std::array<uint32_t, kZoneRows.size()>;
 
+// The spectrum image: for rows 1 to 63, the pixel of column c is lit (the foreground's
+// colour) when (64 - row) / 64 is below the level of column c; row 0 is a bar centred on the
+// image, lit where it is shorter than column 5's level less 0.05. Unlit pixels take the
+// background's colour. Tables and image hold kImagePixels values.
+void DrawSpectrumImage(const std::array<float, kSpectrumColumns>& levels, const uint32_t* fore,
+                       const uint32_t* back, uint32_t* image);
+
 class Visualizer {
  public:
   explicit Visualizer(std::unique_ptr<audio::LoopbackCapture> source, VisualizerTiming timing = {});
