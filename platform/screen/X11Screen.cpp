@@ -21,6 +21,7 @@ struct ErrorRegistry {
   std::map<Display*, int> errors;  // our connections and their error counts
   std::map<Display*, bool> lost;   // connections whose server went away
   XErrorHandler previous = nullptr;
+  XIOErrorHandler previous_io = nullptr;
 };
 
 ErrorRegistry& Registry() {
@@ -43,21 +44,38 @@ int OnXError(Display* display, XErrorEvent* event) {
   return previous ? previous(display, event) : 0;
 }
 
-// Called instead of exit() when our connection's server goes away; the connection is then
-// never used again.
-void OnConnectionLost(Display* display, void*) {
+bool MarkLost(Display* display) {
   ErrorRegistry& registry = Registry();
   std::lock_guard lock(registry.mutex);
-  registry.lost[display] = true;
+  auto it = registry.lost.find(display);
+  if (it == registry.lost.end()) return false;
+  it->second = true;
+  return true;
 }
+
+// The server of a connection went away. Ours is marked and never used again; the exit
+// handler below then keeps Xlib from ending the program.
+int OnIOError(Display* display) {
+  if (MarkLost(display)) return 0;
+  XIOErrorHandler previous = nullptr;
+  {
+    std::lock_guard lock(Registry().mutex);
+    previous = Registry().previous_io;
+  }
+  return previous ? previous(display) : 0;
+}
+
+void OnConnectionLost(Display* display, void*) { MarkLost(display); }
 
 void InstallHandlerOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
     XInitThreads();  // the window's thread may use Xlib at the same time
     XErrorHandler previous = XSetErrorHandler(OnXError);
+    XIOErrorHandler previous_io = XSetIOErrorHandler(OnIOError);
     std::lock_guard lock(Registry().mutex);
     Registry().previous = previous;
+    Registry().previous_io = previous_io;
   });
 }
 

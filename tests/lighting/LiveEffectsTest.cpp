@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "lighting/AudioSamples.h"
-#include "lighting/LightBench.h"
-#include "lighting/LightModes.h"
+#include "lighting/LiveRig.h"
 #include "platform/audio/ScriptedLoopback.h"
 #include "platform/screen/FakeScreen.h"
 #include "support/SpawnedServer.h"
-#include "worker/WorkerBench.h"
 
 namespace corvid {
 namespace {
@@ -17,56 +15,26 @@ using emulator::Identity;
 using emulator::VirtualArrangement;
 using testing::WaitUntil;
 
-bool IsLiveFrame(const emulator::RecordedReport& report) {
-  return report.bytes[1] == kWiredMarker && report.bytes[2] == kCmdLightSettings && report.bytes[3] == kLiveFrameMode;
-}
-
-// The worker with the live effects plugged in as the window plugs them in, on the light page.
+// The worker and the live effects on scripted audio and a screen whose left half is red
+// and right half blue.
 class LiveWorker : public ::testing::Test {
  protected:
   explicit LiveWorker(VirtualArrangement arrangement = VirtualArrangement::kCable)
-      : rig(arrangement),
-        audio(new audio::ScriptedLoopback),
-        screen(new screen::FakeScreen(640, 480, [](int x, int) { return x < 320 ? 0x0000FFu : 0xFF0000u; })),
-        live(rig.bench.devices, std::unique_ptr<audio::LoopbackCapture>(audio),
-             std::unique_ptr<screen::ScreenSource>(screen),
+      : audio(new audio::ScriptedLoopback),
+        live(arrangement, std::unique_ptr<audio::LoopbackCapture>(audio),
+             std::make_unique<screen::FakeScreen>(640, 480, [](int x, int) { return x < 320 ? 0x0000FFu : 0xFF0000u; }),
              {std::chrono::milliseconds(5), std::chrono::milliseconds(20), std::chrono::milliseconds(40),
-              std::chrono::seconds(30)}) {
-    live.Attach(rig.worker, rig.bench.store);
-    live.Frames().SetObserver([this](const LiveFrameReport& report) {
-      std::lock_guard lock(mutex);
-      shown.push_back(report);
-    });
-    EnsureLightRows(rig.bench.store, testing::ShippedLayout(), 1);
-    rig.Scan();
-    rig.session.current_page = kMouseLightPage;
-    live.Music().Start();
-  }
-  ~LiveWorker() override {
-    live.Stop();  // the live thread first, then the worker
-    rig.worker.Stop();
-  }
-  void Show(int32_t mode) { ShowLightMode(rig.bench.store, rig.session, &live.Music(), 1, mode); }
-  int LiveFramesTo(Identity identity) const {
-    int count = 0;
-    for (const auto& r : rig.bench.mouse->Reports()) count += r.identity == identity && IsLiveFrame(r);
-    return count;
-  }
-  size_t Shown() {
-    std::lock_guard lock(mutex);
-    return shown.size();
-  }
-  LiveFrameReport LastShown() {
-    std::lock_guard lock(mutex);
-    return shown.back();
-  }
+              std::chrono::seconds(30)}),
+        rig(live.rig) {}
 
-  testing::WorkerBench rig;
+  void Show(int32_t mode) { live.Show(mode); }
+  int LiveFramesTo(Identity identity) const { return live.LiveFramesTo(identity); }
+  size_t Shown() const { return live.ShownCount(); }
+  LiveFrameReport LastShown() const { return live.LastShown(); }
+
   audio::ScriptedLoopback* audio;
-  screen::FakeScreen* screen;
-  LiveEffects live;
-  std::mutex mutex;
-  std::vector<LiveFrameReport> shown;
+  testing::LiveRig live;
+  testing::WorkerBench& rig;
 };
 
 TEST_F(LiveWorker, MusicModeSendsAFrameEveryIdleStepThatFollowsTheSound) {
@@ -86,7 +54,7 @@ TEST_F(LiveWorker, ScreenModeSendsTheScreensColours) {
   const LiveFrameReport report = LastShown();
   EXPECT_EQ(report.effect, LiveEffect::kScreen);
   EXPECT_EQ(report.leds, (LedColours{0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000, 0x0000FF, 0xFF0000}));
-  EXPECT_FALSE(live.Music().Active());
+  EXPECT_FALSE(live.live.Music().Active());
 }
 
 TEST_F(LiveWorker, FramesStopWhenTheModeOrThePageChanges) {
@@ -100,7 +68,7 @@ TEST_F(LiveWorker, FramesStopWhenTheModeOrThePageChanges) {
   const size_t after_mode = Shown();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(Shown(), after_mode);
-  EXPECT_FALSE(live.Music().Active());
+  EXPECT_FALSE(live.live.Music().Active());
 
   Show(testing::kScreenMode);
   ASSERT_TRUE(WaitUntil([&] { return Shown() > after_mode; }, std::chrono::seconds(30)));
@@ -130,7 +98,7 @@ TEST_F(LiveWorkerBoth, SwitchingToTheReceiverStopsTheFrames) {
   EXPECT_EQ(LiveFramesTo(Identity::kReceiver), 0);
   EXPECT_EQ(rig.bench.mouse->Model().live_frames, LiveFramesTo(Identity::kCable) - [&] {
     int failed = 0;
-    for (const auto& r : rig.bench.mouse->Reports()) failed += IsLiveFrame(r) && !r.delivered;
+    for (const auto& r : rig.bench.mouse->Reports()) failed += testing::IsLiveFrame(r) && !r.delivered;
     return failed;
   }());
   // The light command still reaches the mouse through the receiver.

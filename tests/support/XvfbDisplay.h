@@ -16,10 +16,7 @@ namespace corvid::testing {
 class XvfbDisplay {
  public:
   XvfbDisplay(int width, int height) : width_(width), height_(height) {}
-  ~XvfbDisplay() {
-    if (painter_) XCloseDisplay(painter_);
-    process_.End();
-  }
+  ~XvfbDisplay() { End(); }
 
   // Starts Xvfb on a free display number (it writes the number it took to a pipe).
   bool Start() {
@@ -58,7 +55,12 @@ class XvfbDisplay {
     XSync(painter_, False);
   }
 
-  void End() { process_.End(); }
+  // The painting connection is closed first: Xlib ends a program whose connection breaks.
+  void End() {
+    if (painter_) XCloseDisplay(painter_);
+    painter_ = nullptr;
+    process_.End();
+  }
 
  private:
   int width_, height_;
