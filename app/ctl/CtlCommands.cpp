@@ -198,6 +198,11 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
     }
     return true;
   }
+  if (verb == "light" && words.size() == 1) return command.kind = CommandKind::kLightList, true;
+  if (verb == "light" || verb == "live") {
+    command.kind = verb == "live" ? CommandKind::kLive : sub == "area" ? CommandKind::kLightArea : CommandKind::kLightSet;
+    return ParseLightWords(words, command.light, error);
+  }
   if (verb == "update") {
     command.kind = CommandKind::kUpdate;
     if (words.size() == 2 && sub == "firmware") return command.firmware = true, true;
@@ -367,9 +372,14 @@ int Update(const Command& command, CtlSession& session, std::ostream& out, std::
 
 }  // namespace
 
+int ReportTaskSent(const TaskResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
+  return ReportSend(result, out, err, done);
+}
+
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Invocation invocation;
   std::vector<std::string> words;
+  std::optional<std::string> frames;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--virtual-mouse") {
@@ -395,6 +405,12 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         error = "--report-log needs a file name";
         return std::nullopt;
       }
+    } else if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
+      if (arg == "--frames" && i + 1 >= args.size()) {
+        error = "--frames needs a number";
+        return std::nullopt;
+      }
+      frames = arg == "--frames" ? args[++i] : arg.substr(std::string("--frames=").size());
     } else if (arg == "--yes") {
       invocation.yes = true;
     } else if (arg.size() > 1 && arg[0] == '-' && !ParseNumber(arg)) {
@@ -409,6 +425,12 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
     return std::nullopt;
   }
   if (!ParseCommand(words, invocation.command, invocation.yes, error)) return std::nullopt;
+  const bool live = invocation.command.kind == CommandKind::kLive;
+  if (live != frames.has_value()) {
+    error = live ? "live needs --frames N" : "--frames belongs to the live command";
+    return std::nullopt;
+  }
+  if (live && !ParseFrameCount(*frames, invocation.command.light, error)) return std::nullopt;
   return invocation;
 }
 
@@ -429,9 +451,15 @@ std::string UsageText() {
          "                              BUTTON 208-214; TYPE mouse|key|media|shortcut|macro; VALUE the\n"
          "                              function's value (key: a key name such as A, F5, Enter, or a key\n"
          "                              code of two or more digits)\n"
+         "  light                       the light modes (* marks the active one) and their settings\n"
+         "  light set MODE [brightness B] [speed S] [direction left|right] [scheme K|colourful]\n"
+         "            [colour #RRGGBB]  make MODE active with these settings and send it\n"
+         "  light area N #RRGGBB        colour of area N (1-6) of the six-area mode (stored only)\n"
+         "  live music|screen --frames N\n"
+         "                              send N live frames from the audio output or the screen (cable)\n"
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
-         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused\n";
+         "exit status: 0 done, 1 usage error, 2 no mouse (or update server, or screen) reached, 3 refused\n";
 }
 
 int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err) {
@@ -487,6 +515,14 @@ int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& 
       return Reset(session, out, err);
     case CommandKind::kUpdate:
       return Update(command, session, out, err);
+    case CommandKind::kLightList:
+      return ListLights(session, out);
+    case CommandKind::kLightSet:
+      return SetLight(command.light, session, out, err);
+    case CommandKind::kLightArea:
+      return SetAreaColour(command.light, session, out, err);
+    case CommandKind::kLive:
+      return RunLiveFrames(command.light, session, out, err);
   }
   return kExitUsage;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ctl/CtlLight.h"
 #include "emulator/VirtualArrangement.h"
 #include "keys/KeyFunction.h"
 
@@ -33,6 +34,10 @@ enum class CommandKind {
   kButtonAssign,
   kReset,
   kUpdate,  // the software, or with `firmware` set the firmware tool
+  kLightList,
+  kLightSet,
+  kLightArea,
+  kLive,
 };
 
 struct Command {
@@ -48,6 +53,7 @@ struct Command {
   int32_t value = 0;
   std::wstring key_name;  // the captured key's name for a keyboard key
   bool firmware = false;
+  LightRequest light;
 };
 
 struct Invocation {
@@ -63,6 +69,10 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 std::string UsageText();
 
 class CtlSession;
+struct TaskResult;
+
+// The result of a command that posted a worker task: what it printed, its exit status.
+int ReportTaskSent(const TaskResult& result, std::ostream& out, std::ostream& err, const std::string& done);
 
 // Runs the command (the session is started) and returns its exit status.
 int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err);

@@ -4,11 +4,27 @@
 
 #include "app/ProcessEnv.h"
 #include "catalogue/InstalledData.h"
+#include "lighting/MusicSettings.h"
+#include "platform/audio/PulseLoopback.h"
+#include "platform/screen/X11Screen.h"
 
 namespace corvid::ctl {
 
 CtlSession::CtlSession()
-    : devices_(nullptr), link_(devices_, *this, *this), worker_(link_, devices_, store_, session_, *this) {}
+    : devices_(nullptr),
+      link_(devices_, *this, *this),
+      live_(devices_, std::make_unique<audio::PulseLoopback>(), std::make_unique<screen::X11Screen>()),
+      worker_(link_, devices_, store_, session_, *this) {
+  live_.Attach(worker_, store_);
+  live_.Frames().SetObserver([this](const LiveFrameReport& report) {
+    std::lock_guard lock(mutex_);
+    ++live_run_.sent;
+    live_run_.delivered += report.delivered;
+    live_run_.last = report.leds;
+    live_run_.heard = live_run_.heard || (report.effect == LiveEffect::kMusic && live_.Music().Capturing());
+    live_frame_.notify_all();
+  });
+}
 
 CtlSession::~CtlSession() { Stop(); }
 
@@ -31,6 +47,12 @@ bool CtlSession::Start() {
     // stored under a profile that does not exist.
     store_.OpenUserDatabase();
     ReloadProfileList();
+    // and the pages follow that model's layout
+    for (const auto& row : catalogue_.rows) {
+      if (row.device_type != SelectedDeviceType()) continue;
+      LoadDeviceLayout(row);
+      break;
+    }
   }
   return idle;
 }
@@ -48,7 +70,33 @@ TaskResult CtlSession::RunTask(WorkerTask task) {
   return watched_;
 }
 
-void CtlSession::Stop() { worker_.Stop(); }
+LiveRun CtlSession::RunLiveFrames(int frames, std::chrono::milliseconds stall) {
+  session_.current_page = kMouseLightPage;
+  std::unique_lock lock(mutex_);
+  live_run_ = {};
+  live_wanted_ = frames;
+  for (int seen = -1; live_run_.sent < frames && seen != live_run_.sent;) {
+    seen = live_run_.sent;
+    // No frame for `stall`: the mouse was unplugged or moved to the receiver.
+    live_frame_.wait_for(lock, stall, [&] { return live_run_.sent != seen; });
+  }
+  live_wanted_ = 0;
+  return live_run_;
+}
+
+bool CtlSession::MainWindowVisible() {
+  std::lock_guard lock(mutex_);
+  return live_run_.sent < live_wanted_;
+}
+
+void CtlSession::Stop() {
+  live_.Stop();
+  worker_.Stop();
+}
+
+int32_t CtlSession::ShownDeviceType() {
+  return link_.CurrentDeviceType() != 0 ? link_.CurrentDeviceType() : SelectedDeviceType();
+}
 
 std::optional<int> CtlSession::Battery() const {
   std::lock_guard lock(mutex_);
@@ -95,10 +143,9 @@ void CtlSession::ShowBattery(int level) {
   battery_ = level;
 }
 
-void CtlSession::ReloadProfileList() {
-  const int32_t type = link_.CurrentDeviceType() != 0 ? link_.CurrentDeviceType() : SelectedDeviceType();
-  corvid::ReloadProfileList(store_, type, session_, *this);
-}
+void CtlSession::ReloadProfileList() { corvid::ReloadProfileList(store_, ShownDeviceType(), session_, *this); }
+
+void CtlSession::ReloadMusicSettings() { ApplyMusicSettings(store_, CurrentProfile(), &live_.Music()); }
 
 void CtlSession::TaskFinished(int32_t code, bool ran, const SendOutcome& sent) {
   std::lock_guard lock(mutex_);

@@ -4,6 +4,7 @@
 // controls. The worker runs for real; the session waits until the queue has drained.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "device/DeviceSet.h"
 #include "device/worker/DeviceWorker.h"
 #include "emulator/VirtualArrangement.h"
+#include "lighting/LiveEffects.h"
 #include "profiles/ProfileList.h"
 #include "store/SettingsStore.h"
 
@@ -29,6 +31,14 @@ struct TaskResult {
   bool finished = false;  // the worker took the task before the time-out
   bool ran = false;       // false: dropped because no device was present
   SendOutcome sent;
+};
+
+// What a run of live frames did.
+struct LiveRun {
+  int sent = 0;
+  int delivered = 0;
+  LedColours last{};
+  bool heard = false;  // a sound server was captured while the frames went out
 };
 
 class CtlSession : public DeviceView, public DeviceLinkHost, public WorkerView, public ProfileListView {
@@ -46,7 +56,11 @@ class CtlSession : public DeviceView, public DeviceLinkHost, public WorkerView, 
   bool Start();
   // Posts a task and waits until the queue has drained.
   TaskResult RunTask(WorkerTask task);
-  // Stops the worker (running cleared, done event awaited) before the device set goes.
+  // Lets the worker send live frames, as it does while the window shows the light page, until
+  // `frames` were sent or none came for `stall`. The light mode must be selected first.
+  LiveRun RunLiveFrames(int frames, std::chrono::milliseconds stall);
+  // Ends the live capture thread, then stops the worker (running cleared, done event
+  // awaited), before the device set goes.
   void Stop();
 
   DeviceLink& Link() { return link_; }
@@ -55,6 +69,9 @@ class CtlSession : public DeviceView, public DeviceLinkHost, public WorkerView, 
   SessionState& Session() { return session_; }
   const DeviceCatalogue& Catalogue() const { return catalogue_; }
   const DeviceLayout& Layout() const { return layout_; }
+  LiveEffects& Live() { return live_; }
+  // The device type the pages are shown for: the current one, else the selector's.
+  int32_t ShownDeviceType();
   std::optional<int> Battery() const;
   // The profile every per-profile value is read and written for.
   int32_t CurrentProfile();
@@ -75,7 +92,8 @@ class CtlSession : public DeviceView, public DeviceLinkHost, public WorkerView, 
   void ResetProfileSelection() override;
   // WorkerView
   void EnableMainWindow(bool) override {}
-  bool MainWindowVisible() override { return false; }
+  // "Visible" only while live frames are wanted: the worker sends them to a visible page.
+  bool MainWindowVisible() override;
   void CloseWaitDialog() override {}
   void ShowBattery(int level) override;
   void ReloadMacroList() override {}
@@ -83,7 +101,7 @@ class CtlSession : public DeviceView, public DeviceLinkHost, public WorkerView, 
   void ReloadButtonPage() override {}
   void ReloadMouseLightPage() override {}
   void ReloadPerformancePage() override {}
-  void ReloadMusicSettings() override {}
+  void ReloadMusicSettings() override;
   void TaskFinished(int32_t code, bool ran, const SendOutcome& sent) override;
   // ProfileListView: corvidctl prints the list itself.
   void ClearProfiles() override {}
@@ -101,12 +119,17 @@ class CtlSession : public DeviceView, public DeviceLinkHost, public WorkerView, 
   DeviceCatalogue catalogue_;
   DeviceLayout layout_;
   DeviceLink link_;
+  LiveEffects live_;  // outlives the worker, which calls it
   DeviceWorker worker_;
 
   mutable std::mutex mutex_;
   std::optional<int> battery_;
   int32_t watched_code_ = 0;
   TaskResult watched_;
+
+  std::condition_variable live_frame_;
+  int live_wanted_ = 0;
+  LiveRun live_run_;
 };
 
 }  // namespace corvid::ctl
