@@ -1,7 +1,9 @@
 #include "app/ctl/CtlLight.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -136,6 +138,33 @@ std::vector<LightModeItem> EnsuredModes(CtlSession& session) {
   EnsureLightRows(session.Store(), session.Layout(), session.CurrentProfile());
   return ListLightModes(session.Store(), session.CurrentProfile(), session.ShownDeviceType());
 }
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) { g_interrupted = true; }
+
+// Ctrl-C or a termination request during a live run ends the run, not the program, so the
+// capture thread and the worker still stop in order.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    g_interrupted = false;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &old_int_);
+    sigaction(SIGTERM, &action, &old_term_);
+  }
+  ~InterruptGuard() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+  }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction old_int_ {}, old_term_ {};
+};
 
 }  // namespace
 
@@ -281,7 +310,12 @@ int RunLiveFrames(const LightRequest& request, CtlSession& session, std::ostream
   }
   ShowLightMode(session.Store(), session.Session(), &session.Live().Music(), session.CurrentProfile(), live_mode->mode);
 
-  const LiveRun run = session.RunLiveFrames(request.frames, kLiveStall);
+  LiveRun run;
+  {
+    InterruptGuard guard;
+    run = session.RunLiveFrames(request.frames, kLiveStall, g_interrupted);
+  }
+  if (g_interrupted) out << "interrupted\n";
   out << run.sent << " " << (music ? "music" : "screen") << " frames sent";
   if (run.sent > 0) {
     out << ", the last";

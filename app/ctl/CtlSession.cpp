@@ -70,15 +70,18 @@ TaskResult CtlSession::RunTask(WorkerTask task) {
   return watched_;
 }
 
-LiveRun CtlSession::RunLiveFrames(int frames, std::chrono::milliseconds stall) {
+LiveRun CtlSession::RunLiveFrames(int frames, std::chrono::milliseconds stall, const std::atomic<bool>& interrupted) {
+  constexpr auto kSlice = std::chrono::milliseconds(50);  // how soon an interruption is seen
   session_.current_page = kMouseLightPage;
   std::unique_lock lock(mutex_);
   live_run_ = {};
   live_wanted_ = frames;
-  for (int seen = -1; live_run_.sent < frames && seen != live_run_.sent;) {
-    seen = live_run_.sent;
-    // No frame for `stall`: the mouse was unplugged or moved to the receiver.
-    live_frame_.wait_for(lock, stall, [&] { return live_run_.sent != seen; });
+  int seen = 0;
+  auto last_frame = std::chrono::steady_clock::now();
+  // No frame for `stall`: the mouse was unplugged or moved to the receiver.
+  while (live_run_.sent < frames && !interrupted && std::chrono::steady_clock::now() - last_frame < stall) {
+    live_frame_.wait_for(lock, kSlice);
+    if (live_run_.sent != seen) seen = live_run_.sent, last_frame = std::chrono::steady_clock::now();
   }
   live_wanted_ = 0;
   return live_run_;

@@ -3,6 +3,7 @@
 // database and profile list the main window wires, with text-side views instead of
 // controls. The worker runs for real; the session waits until the queue has drained.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -57,8 +58,9 @@ class CtlSession : public DeviceView, public DeviceLinkHost, public WorkerView, 
   // Posts a task and waits until the queue has drained.
   TaskResult RunTask(WorkerTask task);
   // Lets the worker send live frames, as it does while the window shows the light page, until
-  // `frames` were sent or none came for `stall`. The light mode must be selected first.
-  LiveRun RunLiveFrames(int frames, std::chrono::milliseconds stall);
+  // `frames` were sent, none came for `stall`, or `interrupted` turned true. The light mode
+  // must be selected first.
+  LiveRun RunLiveFrames(int frames, std::chrono::milliseconds stall, const std::atomic<bool>& interrupted);
   // Ends the live capture thread, then stops the worker (running cleared, done event
   // awaited), before the device set goes.
   void Stop();

@@ -15,6 +15,9 @@ constexpr int kChannels = 2;
 constexpr pa_usec_t kFragmentUsec = 5000;
 constexpr uint32_t kPacketsPerSecond = 100;  // 10 ms packets
 constexpr size_t kMaxWaitingPackets = 100;   // a second; older audio is of no use
+// A server that accepts the connection and then never answers (stopped, hung) is given up
+// after this long, so that the capture thread never hangs on it.
+constexpr pa_usec_t kConnectTimeoutUsec = 5 * PA_USEC_PER_SEC;
 
 }  // namespace
 
@@ -45,6 +48,17 @@ struct PulseLoopback::State {
 };
 
 namespace {
+
+struct ConnectWait {
+  pa_threaded_mainloop* loop = nullptr;
+  bool timed_out = false;
+};
+
+void OnConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata) {
+  auto* wait = static_cast<ConnectWait*>(userdata);
+  wait->timed_out = true;
+  pa_threaded_mainloop_signal(wait->loop, 0);
+}
 
 void OnContextState(pa_context* context, void* userdata) {
   auto* state = static_cast<PulseLoopback::State*>(userdata);
@@ -181,15 +195,21 @@ bool PulseLoopback::Start() {
     pa_context_set_state_callback(s.context, OnContextState, &s);
     const char* server = s.server.empty() ? nullptr : s.server.c_str();
     if (pa_context_connect(s.context, server, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+      pa_mainloop_api* api = pa_threaded_mainloop_get_api(s.loop);
+      ConnectWait wait{s.loop};
+      timeval deadline{};
+      pa_timeval_add(pa_gettimeofday(&deadline), kConnectTimeoutUsec);
+      pa_time_event* timer = api->time_new(api, &deadline, OnConnectTimeout, &wait);
       for (;;) {
         const pa_context_state_t state = pa_context_get_state(s.context);
         if (state == PA_CONTEXT_READY) {
           ready = true;
           break;
         }
-        if (!PA_CONTEXT_IS_GOOD(state)) break;
+        if (!PA_CONTEXT_IS_GOOD(state) || wait.timed_out) break;
         pa_threaded_mainloop_wait(s.loop);
       }
+      if (timer) api->time_free(timer);
     }
   }
   if (ready) {

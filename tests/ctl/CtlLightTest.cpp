@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "ctl/CtlRun.h"
+#include "support/SpawnedServer.h"
 
 namespace corvid {
 namespace {
@@ -146,6 +147,24 @@ TEST_F(CtlLight, LiveFramesNeedTheCableAndAScreen) {
     EXPECT_THAT(result.output, HasSubstr(c.message));
     EXPECT_THAT(home.CommandLines(), IsEmpty()) << c.args;
   }
+}
+
+// Ctrl-C during a live run ends the run; the live thread and the worker still stop in order
+// and the report log is written.
+TEST_F(CtlLight, AnInterruptedLiveRunStopsInOrder) {
+  testing::SpawnedProcess ctl;
+  const auto output = home.Log().parent_path() / "live.out";
+  ASSERT_TRUE(ctl.Spawn({std::string(CORVID_PROGRAM_DIR) + "corvidctl", "--virtual-mouse", "--report-log",
+                         home.Log().string(), "live", "music", "--frames", "100000"},
+                        {}, output.string()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past the scan, frames flowing
+  ASSERT_TRUE(ctl.Alive());
+  ASSERT_TRUE(ctl.Signal(SIGINT));
+  EXPECT_EQ(ctl.WaitExit(std::chrono::seconds(30)), 2);
+  const std::string printed = testing::ReadBytes(output);
+  EXPECT_THAT(printed, HasSubstr("interrupted"));
+  EXPECT_THAT(printed, HasSubstr("music frames sent"));
+  EXPECT_FALSE(home.CommandLines().empty());
 }
 
 }  // namespace

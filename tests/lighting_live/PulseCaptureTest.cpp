@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -99,6 +103,22 @@ TEST(PulseLoopback, WithoutAServerStartFailsQuietlyAndNeverSpawnsOne) {
   EXPECT_TRUE(capture.SourceName().empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "no-server"));
   capture.Stop();
+}
+
+TEST(PulseLoopback, AServerThatNeverAnswersIsGivenUp) {
+  // A socket that takes connections and says nothing, like a stopped server.
+  testing::TempDir dir;
+  const std::string path = (dir / "silent").string();
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  audio::PulseLoopback capture("unix:" + path);
+  EXPECT_FALSE(capture.Start());
+  EXPECT_FALSE(capture.Capturing());
+  close(listener);
 }
 
 class PulseMusic : public ::testing::Test {

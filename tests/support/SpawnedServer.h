@@ -76,6 +76,25 @@ class SpawnedProcess {
     }
   }
 
+  // Sends a signal; false when the process is gone.
+  bool Signal(int signal) { return pid_ > 0 && kill(pid_, signal) == 0; }
+
+  // Waits up to `limit` for the process to end; its exit status, or -1 (still running, or
+  // ended by a signal).
+  int WaitExit(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (std::chrono::steady_clock::now() >= end) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
   pid_t Pid() const { return pid_; }
 
  private:
