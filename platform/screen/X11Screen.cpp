@@ -100,9 +100,8 @@ X11Screen::X11Screen(std::string display_name) : display_name_(std::move(display
 
 X11Screen::~X11Screen() {
   if (!display_) return;
-  const bool lost = ConnectionLost(display_);
-  // A connection whose server went away is unusable; closing it would talk to nobody.
-  if (!lost) XCloseDisplay(display_);
+  // Also after the server went away: Xlib then skips the requests and frees the connection.
+  XCloseDisplay(display_);
   std::lock_guard lock(Registry().mutex);
   Registry().errors.erase(display_);
   Registry().lost.erase(display_);
