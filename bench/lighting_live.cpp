@@ -67,7 +67,7 @@ void ReportTiming(benchmark::State& state, const std::vector<testing::ShownFrame
 
 void BM_MusicFrame(benchmark::State& state) {
   auto* audio = new audio::ScriptedLoopback;
-  Visualizer visualizer(std::unique_ptr<audio::LoopbackCapture>(audio));
+  Visualizer visualizer{std::unique_ptr<audio::LoopbackCapture>(audio)};
   audio->Start();
   MusicEffect effect;
   effect.fore_scheme = static_cast<int>(state.range(0));
@@ -110,7 +110,8 @@ BENCHMARK(BM_ScreenFrameXvfb)->Unit(benchmark::kMicrosecond);
 std::unique_ptr<testing::LiveRig> MusicRig(const testing::PrivatePulse& pulse) {
   auto rig = std::make_unique<testing::LiveRig>(emulator::VirtualArrangement::kCable,
                                                 std::make_unique<audio::PulseLoopback>(pulse.Server()),
-                                                std::make_unique<screen::FakeScreen>(1, 1, nullptr));
+                                                std::make_unique<screen::FakeScreen>(1, 1, nullptr), VisualizerTiming{},
+                                                &SteadyWorkerClock());
   rig->Show(testing::kMusicMode);
   rig->rig.worker.Start();
   return rig;
@@ -236,7 +237,7 @@ void BM_ScreenModeCpu(benchmark::State& state) {
   }
   display.Fill(0, 0, 1920, 1080, 0x336699);
   testing::LiveRig rig(emulator::VirtualArrangement::kCable, std::make_unique<audio::ScriptedLoopback>(),
-                       std::make_unique<screen::X11Screen>(display.Name()));
+                       std::make_unique<screen::X11Screen>(display.Name()), VisualizerTiming{}, &SteadyWorkerClock());
   rig.Show(testing::kScreenMode);
   rig.rig.worker.Start();
   for (auto _ : state) {
@@ -259,7 +260,7 @@ BENCHMARK(BM_ScreenModeCpu)->Iterations(1)->Unit(benchmark::kSecond);
 // add to.
 void BM_LightPageIdleCpu(benchmark::State& state) {
   testing::LiveRig rig(emulator::VirtualArrangement::kCable, std::make_unique<audio::ScriptedLoopback>(),
-                       std::make_unique<screen::FakeScreen>(1, 1, nullptr));
+                       std::make_unique<screen::FakeScreen>(1, 1, nullptr), VisualizerTiming{}, &SteadyWorkerClock());
   rig.Show(testing::kStaticMode);
   rig.rig.worker.Start();
   for (auto _ : state) {

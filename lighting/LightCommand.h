@@ -9,7 +9,7 @@
 #include "device/ReportFrame.h"
 #include "device/ReportTransport.h"
 #include "device/commands/DeviceCommands.h"
-#include "device/worker/SessionState.h"
+#include "device/SessionState.h"
 #include "store/Records.h"
 
 namespace corvid {

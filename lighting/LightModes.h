@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "catalogue/DeviceLayout.h"
-#include "device/worker/SessionState.h"
+#include "device/SessionState.h"
 #include "store/ConfigKeys.h"
 #include "store/Records.h"
 

@@ -19,6 +19,9 @@ packages=(
   libfontconfig-dev fonts-open-sans fonts-wqy-microhei
   # looking at the program without a display
   xvfb xdotool x11-apps imagemagick xdg-utils
+  # installing and packaging: udev's pkg-config file names its rules folder; the validators
+  # of the desktop entry, the AppStream file and the man pages; cpack's dpkg-shlibdeps
+  udev desktop-file-utils appstream man-db groff-base dpkg-dev file
 )
 
 missing=()

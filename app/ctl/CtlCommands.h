@@ -1,5 +1,6 @@
 #pragma once
-// corvidctl's command line: what it accepts, and each command run against a session.
+// corvidctl's command line: what it accepts, and each command run as a core operation with
+// its result printed.
 
 #include <cstdint>
 #include <optional>
@@ -8,8 +9,13 @@
 #include <vector>
 
 #include "app/ctl/CtlLight.h"
+#include "core/OperationResult.h"
 #include "emulator/VirtualArrangement.h"
 #include "keys/KeyFunction.h"
+
+namespace corvid {
+class DeviceSession;
+}
 
 namespace corvid::ctl {
 
@@ -68,13 +74,14 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 
 std::string UsageText();
 
-class CtlSession;
-struct TaskResult;
+// A stored setting's result as a line (`done` when it went well) and an exit status.
+int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done);
 
-// The result of a command that posted a worker task: what it printed, its exit status.
-int ReportTaskSent(const TaskResult& result, std::ostream& out, std::ostream& err, const std::string& done);
+// Appends every report the session's virtual mouse received, one line each. False when the
+// file cannot be opened.
+bool AppendReportLog(const DeviceSession& session, const std::string& path);
 
 // Runs the command (the session is started) and returns its exit status.
-int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err);
+int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostream& out, std::ostream& err);
 
 }  // namespace corvid::ctl

@@ -1,25 +1,15 @@
 #include "app/ctl/CtlLight.h"
 
-#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
-#include "app/LanguageText.h"
 #include "app/ctl/CtlCommands.h"
-#include "app/ctl/CtlSession.h"
-#include "lighting/LightCommand.h"
-#include "lighting/LightModes.h"
 #include "platform/Text.h"
 
 namespace corvid::ctl {
 namespace {
-
-// Live frames come every idle worker step (music) or at most every 100 ms (screen); a run
-// that sends none for this long has lost its mouse.
-constexpr auto kLiveStall = std::chrono::seconds(5);
 
 std::optional<long long> Number(const std::string& text) {
   long long value = 0;
@@ -59,21 +49,10 @@ std::string HexColour(uint32_t colour_bgr) {
   return text;
 }
 
-std::string DirectionName(int32_t direction) { return direction == 0 ? "left" : "right"; }
-
-std::string SchemeName(int32_t scheme) {
-  return scheme == kColourfulScheme ? "colourful" : std::to_string(scheme);
-}
-
-std::string ModeName(const LightModeItem& item) {
-  const std::string text = WideToUtf8(Text(item.text_number));
-  return text.empty() ? "mode " + std::to_string(item.mode) : text;
-}
-
-bool ParseSetWords(const std::vector<std::string>& words, LightRequest& request, std::string& error) {
+bool ParseSetWords(const std::vector<std::string>& words, LightChange& change, std::string& error) {
   const auto mode = InRange(words.size() > 2 ? words[2] : "", 1, 255, "MODE", error);
   if (!mode) return false;
-  request.mode = *mode;
+  change.mode = *mode;
   for (size_t i = 3; i < words.size(); i += 2) {
     const std::string& name = words[i];
     if (i + 1 >= words.size()) {
@@ -84,18 +63,18 @@ bool ParseSetWords(const std::vector<std::string>& words, LightRequest& request,
     std::optional<int32_t> parsed;
     std::optional<int32_t>* field = nullptr;
     if (name == "brightness") {
-      parsed = InRange(value, 0, 255, "brightness", error), field = &request.brightness;
+      parsed = InRange(value, 0, 255, "brightness", error), field = &change.brightness;
     } else if (name == "speed") {
-      parsed = InRange(value, 0, 255, "speed", error), field = &request.speed;
+      parsed = InRange(value, 0, 255, "speed", error), field = &change.speed;
     } else if (name == "direction") {
       parsed = value == "left" ? 0 : value == "right" ? 1 : InRange(value, 0, 1, "direction (or left, right)", error);
-      field = &request.direction;
+      field = &change.direction;
     } else if (name == "scheme") {
       parsed = value == "colourful" || value == "colorful" ? kColourfulScheme
                                                            : InRange(value, 0, kColourfulScheme, "scheme", error);
-      field = &request.scheme;
+      field = &change.scheme;
     } else if (name == "colour" || name == "color") {
-      parsed = ParseColour(value, error), field = &request.colour;
+      parsed = ParseColour(value, error), field = &change.colour;
     } else {
       error = "light set takes brightness, speed, direction, scheme and colour, not \"" + name + "\"";
       return false;
@@ -108,35 +87,6 @@ bool ParseSetWords(const std::vector<std::string>& words, LightRequest& request,
     *field = parsed;
   }
   return true;
-}
-
-// Whether the mode's controls include every field the request sets; names the first missing.
-bool ModeTakes(const LightRequest& request, const LightControls& controls, std::string& missing) {
-  const std::pair<bool, const char*> fields[] = {
-      {request.brightness && !controls.brightness, "brightness"},
-      {request.speed && !controls.speed, "speed"},
-      {request.direction && !controls.direction, "direction"},
-      {request.scheme && !controls.schemes, "scheme"},
-      {request.colour && !controls.colour, "colour"},
-  };
-  for (const auto& [absent, name] : fields) {
-    if (absent) {
-      missing = name;
-      return false;
-    }
-  }
-  return true;
-}
-
-const LightModeItem* FindMode(const std::vector<LightModeItem>& modes, int32_t mode) {
-  for (const auto& item : modes)
-    if (item.mode == mode) return &item;
-  return nullptr;
-}
-
-std::vector<LightModeItem> EnsuredModes(CtlSession& session) {
-  EnsureLightRows(session.Store(), session.Layout(), session.CurrentProfile());
-  return ListLightModes(session.Store(), session.CurrentProfile(), session.ShownDeviceType());
 }
 
 std::atomic<bool> g_interrupted{false};
@@ -178,7 +128,7 @@ bool ParseLightWords(const std::vector<std::string>& words, LightRequest& reques
     request.live = sub == "music" ? LiveSource::kMusic : LiveSource::kScreen;
     return true;
   }
-  if (sub == "set") return ParseSetWords(words, request, error);
+  if (sub == "set") return ParseSetWords(words, request.change, error);
   if (sub == "area") {
     if (words.size() != 4) {
       error = "light area takes an area number and a colour";
@@ -187,8 +137,9 @@ bool ParseLightWords(const std::vector<std::string>& words, LightRequest& reques
     const auto area = InRange(words[2], 1, kLightMode5AreaCount, "the area", error);
     if (!area) return false;
     request.area = *area;
-    request.colour = ParseColour(words[3], error);
-    return request.colour.has_value();
+    const auto colour = ParseColour(words[3], error);
+    request.area_colour = static_cast<uint32_t>(colour.value_or(0));
+    return colour.has_value();
   }
   error = "unknown light command \"" + sub + "\"";
   return false;
@@ -201,129 +152,89 @@ bool ParseFrameCount(const std::string& text, LightRequest& request, std::string
   return true;
 }
 
-int ListLights(CtlSession& session, std::ostream& out) {
-  SettingsStore& store = session.Store();
-  const int32_t profile = session.CurrentProfile();
-  const std::vector<LightModeItem> modes = EnsuredModes(session);
-  const int32_t active = store.GetActiveLightMode(profile);
-  const auto areas = LoadAreaColours(store, profile);
-  for (const auto& item : modes) {
-    LightRecord row;
-    if (!store.GetLight(profile, item.mode, row)) continue;
-    const LightControls controls = ControlsOf(row.config_func);
-    out << (item.mode == active ? "* " : "  ") << item.mode << "  " << ModeName(item);
-    if (controls.brightness) out << "  brightness " << row.brightness;
-    if (controls.speed) out << "  speed " << row.speed;
-    if (controls.direction) out << "  direction " << DirectionName(row.direction);
-    if (controls.schemes) out << "  scheme " << SchemeName(row.colorful);
-    if (controls.colour) out << "  colour " << HexColour(static_cast<uint32_t>(row.color_value));
-    if (controls.areas) {
+int ListLights(DeviceSession& session, std::ostream& out) {
+  const LightModes modes = ReadLightModes(session);
+  for (const LightModeSetting& mode : modes.modes) {
+    const LightRecord& row = mode.row;
+    const std::string name = mode.name.empty() ? "mode " + std::to_string(mode.item.mode) : WideToUtf8(mode.name);
+    out << (mode.active ? "* " : "  ") << mode.item.mode << "  " << name;
+    if (mode.controls.brightness) out << "  brightness " << row.brightness;
+    if (mode.controls.speed) out << "  speed " << row.speed;
+    if (mode.controls.direction) out << "  direction " << (row.direction == 0 ? "left" : "right");
+    if (mode.controls.schemes)
+      out << "  scheme " << (row.colorful == kColourfulScheme ? "colourful" : std::to_string(row.colorful));
+    if (mode.controls.colour) out << "  colour " << HexColour(static_cast<uint32_t>(row.color_value));
+    if (mode.controls.areas) {
       out << "  areas";
-      for (uint32_t colour : areas) out << ' ' << HexColour(colour);
+      for (uint32_t colour : modes.areas) out << ' ' << HexColour(colour);
     }
-    if (controls.music) out << "  live: corvidctl live music";
-    if (controls.screen) out << "  live: corvidctl live screen";
+    if (mode.controls.music) out << "  live: corvidctl live music";
+    if (mode.controls.screen) out << "  live: corvidctl live screen";
     out << '\n';
   }
-  if (modes.empty()) out << "no light modes: the model's layout has none\n";
+  if (modes.modes.empty()) out << "no light modes: the model's layout has none\n";
   return kExitOk;
 }
 
-int SetLight(const LightRequest& request, CtlSession& session, std::ostream& out, std::ostream& err) {
-  SettingsStore& store = session.Store();
-  const int32_t profile = session.CurrentProfile();
-  const LightModeItem* item = nullptr;
-  const std::vector<LightModeItem> modes = EnsuredModes(session);
-  if (!(item = FindMode(modes, request.mode))) {
-    err << "corvidctl: there is no light mode " << request.mode << " (see corvidctl light)\n";
-    return kExitUsage;
-  }
-  std::string missing;
-  if (!ModeTakes(request, ControlsOf(item->config_func), missing)) {
-    err << "corvidctl: light mode " << request.mode << " has no " << missing << "\n";
-    return kExitUsage;
-  }
-  const DeviceLayout& layout = session.Layout();
-  if (request.brightness && *request.brightness > layout.brightness_max) {
-    err << "corvidctl: brightness must be a number from 0 to " << layout.brightness_max << "\n";
-    return kExitUsage;
-  }
-  if (request.speed && *request.speed > layout.speed_max) {
-    err << "corvidctl: speed must be a number from 0 to " << layout.speed_max << "\n";
-    return kExitUsage;
-  }
-
-  // What the page does: select the mode, store each changed field, then task 15.
-  ShowLightMode(store, session.Session(), nullptr, profile, request.mode);
-  const std::pair<const std::optional<int32_t>&, LightField> edits[] = {
-      {request.brightness, LightField::kBrightness}, {request.speed, LightField::kSpeed},
-      {request.direction, LightField::kDirection},   {request.scheme, LightField::kScheme},
-      {request.colour, LightField::kColour},
-  };
-  for (const auto& [value, field] : edits) {
-    if (value && !StoreLightField(store, profile, request.mode, field, *value)) {
-      err << "corvidctl: the settings database could not store the light mode\n";
+int SetLight(const LightRequest& request, DeviceSession& session, std::ostream& out, std::ostream& err) {
+  const OperationResult result = SetLightMode(session, request.change);
+  const std::string mode = WideToUtf8(result.text);
+  switch (result.status) {
+    case OperationStatus::kNotFound:
+    case OperationStatus::kInvalid:
+      err << "corvidctl: " << mode << "\n";
       return kExitUsage;
-    }
+    case OperationStatus::kStoredOnly:
+      out << mode << " is live and stored; on the cable its colours come as live frames (corvidctl live)\n";
+      return kExitOk;
+    default:
+      return Report(result, out, err, mode + " sent");
   }
-  const std::string done = "light mode " + std::to_string(request.mode) + " (" + ModeName(*item) + ") sent";
-  if (IsLiveLightMode(item->config_func) && session.Link().ConnectionMode() == kModeCable) {
-    out << "light mode " << request.mode << " is live and stored; on the cable its colours come as live frames: "
-        << "corvidctl live " << ((item->config_func & kLightFlagLiveFrames) ? "music" : "screen") << " --frames N\n";
-    return kExitOk;
-  }
-  return ReportTaskSent(session.RunTask(WorkerTask::ApplyMouseLight), out, err, done);
 }
 
-int SetAreaColour(const LightRequest& request, CtlSession& session, std::ostream& out, std::ostream& err) {
-  if (!StoreAreaColour(session.Store(), session.CurrentProfile(), request.area - 1,
-                       static_cast<uint32_t>(*request.colour))) {
-    err << "corvidctl: the area colour could not be stored for profile " << session.CurrentProfile() << "\n";
+int SetAreaColour(const LightRequest& request, DeviceSession& session, std::ostream& out, std::ostream& err) {
+  const OperationResult result = SetLightAreaColour(session, request.area - 1, request.area_colour);
+  if (result.status != OperationStatus::kStoredOnly) {
+    err << "corvidctl: " << WideToUtf8(result.text) << "\n";
     return kExitUsage;
   }
-  out << "area " << request.area << ": " << HexColour(static_cast<uint32_t>(*request.colour))
+  out << "area " << request.area << ": " << HexColour(request.area_colour)
       << " stored (shown by the light page; the mouse has no command for area colours)\n";
   return kExitOk;
 }
 
-int RunLiveFrames(const LightRequest& request, CtlSession& session, std::ostream& out, std::ostream& err) {
+int RunLive(const LightRequest& request, DeviceSession& session, std::ostream& out, std::ostream& err) {
   const bool music = request.live == LiveSource::kMusic;
-  if (!session.Link().DevicePresent() || session.Link().ConnectionMode() == kModeNone) {
-    err << "corvidctl: no mouse is connected: no live frames were sent\n";
-    return kExitNoMouse;
-  }
-  if (session.Link().ConnectionMode() != kModeCable) {
-    err << "corvidctl: live frames go over the cable only; the mouse is reached through the receiver\n";
-    return kExitNoMouse;
-  }
-  int width = 0, height = 0;
-  if (!music && !session.Live().Screen().Size(width, height)) {
-    err << "corvidctl: no X display to take the screen's colours from (is DISPLAY set?)\n";
-    return kExitNoMouse;
-  }
-  const int32_t flag = music ? kLightFlagLiveFrames : kLightFlagScreenColour;
-  const std::vector<LightModeItem> modes = EnsuredModes(session);
-  const auto live_mode = std::find_if(modes.begin(), modes.end(), [flag](const auto& m) { return m.config_func & flag; });
-  if (live_mode == modes.end()) {
-    err << "corvidctl: this mouse has no " << (music ? "music" : "screen") << " light mode\n";
-    return kExitUsage;
-  }
-  ShowLightMode(session.Store(), session.Session(), &session.Live().Music(), session.CurrentProfile(), live_mode->mode);
-
-  LiveRun run;
+  LiveRunResult run;
   {
     InterruptGuard guard;
-    run = session.RunLiveFrames(request.frames, kLiveStall, g_interrupted);
+    run = RunLiveFrames(session, request.live, request.frames, g_interrupted);
   }
-  if (g_interrupted) out << "interrupted\n";
+  switch (run.status) {
+    case LiveRunStatus::kNoMouse:
+      err << "corvidctl: no mouse is connected: no live frames were sent\n";
+      return kExitNoMouse;
+    case LiveRunStatus::kNotOnCable:
+      err << "corvidctl: live frames go over the cable only; the mouse is reached through the receiver\n";
+      return kExitNoMouse;
+    case LiveRunStatus::kNoScreen:
+      err << "corvidctl: no X display to take the screen's colours from (is DISPLAY set?)\n";
+      return kExitNoMouse;
+    case LiveRunStatus::kNoLiveMode:
+      err << "corvidctl: this mouse has no " << (music ? "music" : "screen") << " light mode\n";
+      return kExitUsage;
+    default:
+      break;
+  }
+  if (run.status == LiveRunStatus::kInterrupted) out << "interrupted\n";
   out << run.sent << " " << (music ? "music" : "screen") << " frames sent";
   if (run.sent > 0) {
     out << ", the last";
     for (uint32_t colour : run.last) out << ' ' << HexColour(colour);
   }
   out << '\n';
-  if (music && !run.heard) out << "no sound server answered: the frames show silence (dark)\n";
-  if (run.sent == request.frames && run.delivered == run.sent) return kExitOk;
+  if (music && run.sent > 0 && !run.heard) out << "no sound server answered: the frames show silence (dark)\n";
+  if (run.status == LiveRunStatus::kDone) return kExitOk;
   err << "corvidctl: " << run.delivered << " of " << request.frames << " live frames reached the mouse\n";
   return kExitNoMouse;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The virtual mouse and a settings database (MouseBench) with the shipped layout of the
-// Ardenza V4 Max: what the light page's operations and task 15 run against.
+// Ardenza V4 Max, as the build copied it into the program folder: what the light page's
+// operations and task 15 run against.
 
 #include <string>
 
@@ -13,7 +14,7 @@ namespace corvid::testing {
 
 inline DeviceLayout ShippedLayout() {
   DeviceLayout layout;
-  LoadDeviceLayout(Utf8ToWide(std::string(CORVID_SOURCE_DIR) + "/assets/layouts/ardenza_v4_max.xml"), kBenchDeviceType,
+  LoadDeviceLayout(Utf8ToWide(std::string(CORVID_PROGRAM_DIR) + "layouts/ardenza_v4_max.xml"), kBenchDeviceType,
                    nullptr, TextLookup(), layout);
   return layout;
 }

@@ -247,7 +247,6 @@ TEST(AreaColours, AreStoredPerProfileInTheConfigurationRows) {
 class LightApplyTest : public ::testing::Test {
  protected:
   LightApplyTest() {
-    AttachApplyMouseLight(rig.worker, rig.bench.devices, rig.bench.store);
     EnsureLightRows(rig.bench.store, ShippedLayout(), 1);
     rig.Scan();
   }

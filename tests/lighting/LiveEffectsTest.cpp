@@ -72,7 +72,7 @@ TEST_F(LiveWorker, FramesStopWhenTheModeOrThePageChanges) {
 
   Show(testing::kScreenMode);
   ASSERT_TRUE(WaitUntil([&] { return Shown() > after_mode; }, std::chrono::seconds(30)));
-  rig.session.current_page = 8;
+  rig.state.current_page = 8;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const size_t after_page = Shown();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

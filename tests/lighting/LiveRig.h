@@ -1,7 +1,8 @@
 #pragma once
-// The device worker with the live effects plugged in as the window plugs them in, on the light
-// page of profile 1 with the shipped layout's rows: what the live-frame tests and benchmarks
-// run. Every frame the sender hands over is recorded with the time it was sent.
+// A device session with the live effects on given sources (scripted or real audio, a fake or
+// an X11 screen), its worker on the light page of profile 1 with the shipped layout's rows and
+// the window visible: what the live-frame tests and benchmarks run. Every frame the sender
+// hands over is recorded with the time it was sent.
 
 #include <chrono>
 #include <memory>
@@ -24,30 +25,41 @@ inline bool IsLiveFrame(const emulator::RecordedReport& report) {
   return report.bytes[1] == kWiredMarker && report.bytes[2] == kCmdLightSettings && report.bytes[3] == kLiveFrameMode;
 }
 
+// A source factory that hands over the one object it was given.
+template <typename Base, typename Source>
+std::function<std::unique_ptr<Base>()> HandOver(std::unique_ptr<Source> source) {
+  auto held = std::make_shared<std::unique_ptr<Base>>(std::move(source));
+  return [held] { return std::move(*held); };
+}
+
 class LiveRig {
  public:
+  // On the worker bench's manual clock unless `clock` is given (timing runs pass the steady one).
   LiveRig(emulator::VirtualArrangement arrangement, std::unique_ptr<audio::LoopbackCapture> audio,
-          std::unique_ptr<screen::ScreenSource> screen, VisualizerTiming timing = {})
-      : rig(arrangement), live(rig.bench.devices, std::move(audio), std::move(screen), timing) {
-    live.Attach(rig.worker, rig.bench.store);
-    live.Frames().SetObserver([this](const LiveFrameReport& report) {
+          std::unique_ptr<screen::ScreenSource> screen, VisualizerTiming timing = {}, WorkerClock* clock = nullptr)
+      : rig(arrangement, clock,
+            [&](SessionOptions& options) {
+              options.audio_source = HandOver<audio::LoopbackCapture>(std::move(audio));
+              options.screen_source = HandOver<screen::ScreenSource>(std::move(screen));
+              options.visualizer_timing = timing;
+            }),
+        live(rig.session.Live()) {
+    rig.session.SetLiveFrameListener([this](const LiveFrameReport& report) {
       std::lock_guard lock(mutex_);
       shown_.push_back({report, std::chrono::steady_clock::now()});
     });
     EnsureLightRows(rig.bench.store, ShippedLayout(), 1);
     rig.Scan();
-    rig.session.current_page = kMouseLightPage;
+    rig.state.current_page = kMouseLightPage;
+    rig.state.window_visible = true;
     live.Music().Start();
   }
   ~LiveRig() { Stop(); }
 
   // The live thread first, then the worker.
-  void Stop() {
-    live.Stop();
-    rig.worker.Stop();
-  }
+  void Stop() { rig.session.Stop(); }
 
-  void Show(int32_t mode) { ShowLightMode(rig.bench.store, rig.session, &live.Music(), 1, mode); }
+  void Show(int32_t mode) { ShowLightMode(rig.bench.store, rig.state, &live.Music(), 1, mode); }
 
   int LiveFramesTo(emulator::Identity identity) const {
     int count = 0;
@@ -68,7 +80,7 @@ class LiveRig {
   }
 
   WorkerBench rig;
-  LiveEffects live;
+  LiveEffects& live;
 
  private:
   mutable std::mutex mutex_;

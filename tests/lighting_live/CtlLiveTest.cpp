@@ -40,15 +40,16 @@ TEST(CtlLive, MusicFramesFollowTheToneOnTheDefaultOutput) {
     testing::PulsePlayer player(pulse.Server(), "corvid_speakers");
     while (!done) player.Play(21 * testing::kBandHz, 0.5f, 10);
   });
-  const auto result = home.Mouse("cable", "live music --frames 40");
+  // Enough frames to outlast the capture's start (a sink wakes its monitor within a second).
+  const auto result = home.Mouse("cable", "live music --frames 100");
   done = true;
   playback.join();
 
   EXPECT_EQ(result.status, 0) << result.output;
-  EXPECT_THAT(result.output, HasSubstr("40 music frames sent"));
+  EXPECT_THAT(result.output, HasSubstr("100 music frames sent"));
   EXPECT_THAT(result.output, ::testing::Not(HasSubstr("no sound server")));
   const auto lines = LiveLines(home);
-  ASSERT_EQ(lines.size(), 40u);
+  ASSERT_EQ(lines.size(), 100u);
   // The tone lights every zone in the colours of the default scheme.
   EXPECT_EQ(lines.back(), LogLine("OUT", "00 08 FC 0B 00 FE 93 62 FE 00 62 FE 00 FE A4 00 FE A4 00 54 FE 00 54 FE 00"));
 }

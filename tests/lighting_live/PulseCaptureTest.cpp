@@ -127,7 +127,8 @@ class PulseMusic : public ::testing::Test {
       : live(emulator::VirtualArrangement::kCable, std::make_unique<audio::PulseLoopback>(pulse.Server()),
              std::make_unique<screen::FakeScreen>(1, 1, nullptr),
              {std::chrono::milliseconds(15), std::chrono::milliseconds(50), std::chrono::milliseconds(200),
-              std::chrono::seconds(2)}) {}
+              std::chrono::seconds(2)},
+             &SteadyWorkerClock()) {}
 
   // Live frames in the report log, as hex lines.
   std::vector<std::string> FrameLines() const {
