@@ -1,8 +1,8 @@
 // The live light effects: the cost of one music frame (spectrum and image) and one screen
 // frame, and measured runs of the whole path on a private PulseAudio server and an Xvfb
 // screen with the (virtual) mouse on the cable:
-//   - audio to LED: from writing a tone into the default sink to the first live frame that
-//     shows it, with and without the playback stream's own buffering;
+//   - audio to LED: from the tone being capturable at the default sink's monitor (seen by a
+//     second capture client) to the first live frame that shows it, and from writing it;
 //   - CPU of music mode and of screen mode, as a share of one core, over the whole process
 //     (worker, capture, frames and the in-process virtual mouse); the idle worker alone for
 //     comparison;
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -126,6 +127,9 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
   return true;
 }
 
+// A second capture client on the same monitor marks when the tone is there to be captured;
+// the first live frame that shows it is measured from that moment ("monitor to LED") and
+// from the write into the sink ("write to LED", which includes the player's own buffer).
 void BM_AudioToLed(benchmark::State& state) {
   testing::PrivatePulse pulse;
   if (!pulse.Start()) {
@@ -133,41 +137,50 @@ void BM_AudioToLed(benchmark::State& state) {
     return;
   }
   auto rig = MusicRig(pulse);
+  audio::PulseLoopback probe(pulse.Server());
+  if (!probe.Start()) {
+    state.SkipWithError("the probe capture did not start");
+    return;
+  }
   testing::PulsePlayer player(pulse.Server(), "corvid_speakers");
   constexpr int kTrials = 20;
   std::vector<double> from_write, from_monitor;
+  const auto loud_packet_arrived = [&probe] {
+    audio::AudioPacket packet;
+    bool loud = false;
+    while (probe.NextPacket(packet))
+      for (float v : packet.samples) loud = loud || std::abs(v) > 0.1f;
+    return loud;
+  };
   for (auto _ : state) {
     for (int trial = 0; trial < kTrials; ++trial) {
       // Silence until the mouse is dark, then the tone.
       const auto dark = [&] { return rig->ShownCount() > 0 && rig->LastShown().leds[0] == 0; };
       while (!dark()) player.Play(0, 0, 20);
       for (int i = 0; i < 10; ++i) player.Play(0, 0, 20);
+      loud_packet_arrived();  // what the probe holds of the silence
       const size_t before = rig->ShownCount();
       const auto written = Clock::now();
       std::atomic<bool> playing{true};
       std::thread tone([&] {
         while (playing) player.Play(1968.75, 0.5f, 10);
       });
-      const bool lit = WaitFor(
+      std::optional<Clock::time_point> at_monitor;
+      std::optional<Clock::time_point> lit;
+      WaitFor(
           [&] {
+            if (!at_monitor && loud_packet_arrived()) at_monitor = Clock::now();
             const auto frames = rig->Shown();
-            for (size_t i = before; i < frames.size(); ++i)
-              if (frames[i].report.leds[0] != 0) return true;
-            return false;
+            for (size_t i = before; !lit && i < frames.size(); ++i)
+              if (frames[i].report.leds[0] != 0) lit = frames[i].time;
+            return at_monitor && lit;
           },
           std::chrono::seconds(5));
       playing = false;
       tone.join();
-      if (!lit) continue;
-      const auto frames = rig->Shown();
-      for (size_t i = before; i < frames.size(); ++i) {
-        if (frames[i].report.leds[0] == 0) continue;
-        const double ms = Ms(frames[i].time - written);
-        from_write.push_back(ms);
-        // The playback stream holds about its target length (20 ms) before the sink plays it.
-        from_monitor.push_back(std::max(0.0, ms - 20.0));
-        break;
-      }
+      if (!at_monitor || !lit) continue;
+      from_write.push_back(Ms(*lit - written));
+      from_monitor.push_back(std::max(0.0, Ms(*lit - *at_monitor)));
     }
   }
   rig->Stop();
@@ -176,6 +189,7 @@ void BM_AudioToLed(benchmark::State& state) {
   state.counters["write_to_led_max_ms"] = Percentile(from_write, 1.0);
   state.counters["monitor_to_led_median_ms"] = Percentile(from_monitor, 0.5);
   state.counters["monitor_to_led_p95_ms"] = Percentile(from_monitor, 0.95);
+  state.counters["monitor_to_led_max_ms"] = Percentile(from_monitor, 1.0);
 }
 BENCHMARK(BM_AudioToLed)->Iterations(1)->Unit(benchmark::kSecond);
 
