@@ -42,6 +42,16 @@ double ProcessCpuSeconds() {
   return now.tv_sec + now.tv_nsec / 1e9;
 }
 
+// Waits `period` and returns the process's CPU time over it as a share of one core, in percent.
+double CpuPercentOver(std::chrono::seconds period) {
+  const double cpu_before = ProcessCpuSeconds();
+  const auto wall_before = Clock::now();
+  std::this_thread::sleep_for(period);
+  const double cpu = ProcessCpuSeconds() - cpu_before;
+  const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
+  return 100.0 * cpu / wall;
+}
+
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double Percentile(std::vector<double> values, double p) {
@@ -227,12 +237,7 @@ void BM_MusicModeCpu(benchmark::State& state) {
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::seconds(2));  // capture running, frames lit
     const size_t first = rig->ShownCount();
-    const double cpu_before = ProcessCpuSeconds();
-    const auto wall_before = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const double cpu = ProcessCpuSeconds() - cpu_before;
-    const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
-    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    state.counters["cpu_percent"] = CpuPercentOver(std::chrono::seconds(10));
     const auto frames = rig->Shown();
     size_t lit = 0;
     for (size_t i = first; i < frames.size(); ++i) lit += frames[i].report.leds[0] != 0;
@@ -257,12 +262,7 @@ void BM_ScreenModeCpu(benchmark::State& state) {
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const size_t first = rig.ShownCount();
-    const double cpu_before = ProcessCpuSeconds();
-    const auto wall_before = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const double cpu = ProcessCpuSeconds() - cpu_before;
-    const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
-    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    state.counters["cpu_percent"] = CpuPercentOver(std::chrono::seconds(10));
     const auto frames = rig.Shown();
     ReportTiming(state, std::vector<testing::ShownFrame>(frames.begin() + static_cast<long>(first), frames.end()));
   }
@@ -279,12 +279,7 @@ void BM_LightPageIdleCpu(benchmark::State& state) {
   rig.rig.worker.Start();
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double cpu_before = ProcessCpuSeconds();
-    const auto wall_before = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const double cpu = ProcessCpuSeconds() - cpu_before;
-    const double wall = std::chrono::duration<double>(Clock::now() - wall_before).count();
-    state.counters["cpu_percent"] = 100.0 * cpu / wall;
+    state.counters["cpu_percent"] = CpuPercentOver(std::chrono::seconds(10));
   }
   rig.Stop();
 }

@@ -121,6 +121,15 @@ int ReadAll(SQLiteStatement& statement, std::vector<Record>& out, Reader read) {
   return static_cast<int>(out.size());
 }
 
+// The five settings both music-layer updates write, parameters 1 to 5.
+void BindMusicSettings(SQLiteStatement& st, const MusicLayerRecord& layer) {
+  st.BindInt(1, layer.deviceindex);
+  st.BindInt(2, layer.foremode);
+  st.BindInt(3, layer.fore_amplitude);
+  st.BindInt(4, layer.backmode);
+  st.BindInt(5, layer.backb_right);
+}
+
 // Defaults of a new music layer: deviceindex, foremode, fore_amplitude, backmode,
 // backb_right, sel.
 constexpr int32_t kMusicDefaults[] = {0, 13, 300, 0, 100, 0};
@@ -658,11 +667,7 @@ bool SettingsStore::UpdateMusicLayer(const MusicLayerRecord& layer) {
   Lock lock(mutex_);
   SQLiteStatement st;
   db_.Prepare(st, sql::kUpdateMusicLayer);
-  st.BindInt(1, layer.deviceindex);
-  st.BindInt(2, layer.foremode);
-  st.BindInt(3, layer.fore_amplitude);
-  st.BindInt(4, layer.backmode);
-  st.BindInt(5, layer.backb_right);
+  BindMusicSettings(st, layer);
   st.BindInt(6, 1);
   return StepSucceeded(st.Step());
 }
@@ -681,11 +686,7 @@ bool SettingsStore::UpdateProfileMusicLayer(int32_t profile, const MusicLayerRec
   Lock lock(mutex_);
   SQLiteStatement st;
   db_.Prepare(st, sql::kUpdateProfileMusicLayer);
-  st.BindInt(1, layer.deviceindex);
-  st.BindInt(2, layer.foremode);
-  st.BindInt(3, layer.fore_amplitude);
-  st.BindInt(4, layer.backmode);
-  st.BindInt(5, layer.backb_right);
+  BindMusicSettings(st, layer);
   st.BindInt(6, profile);
   return StepSucceeded(st.Step());
 }

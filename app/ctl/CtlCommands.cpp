@@ -17,10 +17,6 @@
 #include "platform/Text.h"
 
 namespace corvid::ctl {
-namespace {
-
-constexpr int32_t kFirstKeyCode = 4;
-constexpr int32_t kLastKeyCode = 231;
 
 std::optional<long long> ParseNumber(const std::string& text) {
   long long value = 0;
@@ -30,7 +26,6 @@ std::optional<long long> ParseNumber(const std::string& text) {
   return value;
 }
 
-// A number within [low, high], or an error naming what it is.
 std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
                               std::string& error) {
   const auto value = ParseNumber(text);
@@ -41,6 +36,17 @@ std::optional<int32_t> Ranged(const std::string& text, long long low, long long 
   }
   return static_cast<int32_t>(*value);
 }
+
+std::string HexColour(uint32_t colour_bgr) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour_bgr & 0xFF, (colour_bgr >> 8) & 0xFF, (colour_bgr >> 16) & 0xFF);
+  return text;
+}
+
+namespace {
+
+constexpr int32_t kFirstKeyCode = 4;
+constexpr int32_t kLastKeyCode = 231;
 
 bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error) {
   if (words.size() == count) return true;
@@ -211,12 +217,6 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
 }
 
 std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
-
-std::string HexColour(uint32_t colour_bgr) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour_bgr & 0xFF, (colour_bgr >> 8) & 0xFF, (colour_bgr >> 16) & 0xFF);
-  return text;
-}
 
 std::string Hex4(int32_t value) {
   char text[8];

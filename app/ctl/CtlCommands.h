@@ -74,6 +74,13 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 
 std::string UsageText();
 
+// What the command files share: a whole decimal number; one within [low, high], or an error
+// naming `what`; a 0x00BBGGRR colour as "#RRGGBB".
+std::optional<long long> ParseNumber(const std::string& text);
+std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
+                              std::string& error);
+std::string HexColour(uint32_t colour_bgr);
+
 // A stored setting's result as a line (`done` when it went well) and an exit status.
 int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done);
 

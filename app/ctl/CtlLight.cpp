@@ -11,25 +11,6 @@
 namespace corvid::ctl {
 namespace {
 
-std::optional<long long> Number(const std::string& text) {
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-std::optional<int32_t> InRange(const std::string& text, long long low, long long high, const std::string& what,
-                               std::string& error) {
-  const auto value = Number(text);
-  if (!value || *value < low || *value > high) {
-    error = what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
-            text + "\"";
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(*value);
-}
-
 // "#RRGGBB" (the # may be left out) as 0x00BBGGRR.
 std::optional<int32_t> ParseColour(const std::string& text, std::string& error) {
   const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
@@ -42,15 +23,8 @@ std::optional<int32_t> ParseColour(const std::string& text, std::string& error) 
   return ColourFromRgb(static_cast<int32_t>(rgb >> 16), static_cast<int32_t>(rgb >> 8), static_cast<int32_t>(rgb));
 }
 
-std::string HexColour(uint32_t colour_bgr) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour_bgr & 0xFF, (colour_bgr >> 8) & 0xFF,
-                (colour_bgr >> 16) & 0xFF);
-  return text;
-}
-
 bool ParseSetWords(const std::vector<std::string>& words, LightChange& change, std::string& error) {
-  const auto mode = InRange(words.size() > 2 ? words[2] : "", 1, 255, "MODE", error);
+  const auto mode = Ranged(words.size() > 2 ? words[2] : "", 1, 255, "MODE", error);
   if (!mode) return false;
   change.mode = *mode;
   for (size_t i = 3; i < words.size(); i += 2) {
@@ -63,15 +37,15 @@ bool ParseSetWords(const std::vector<std::string>& words, LightChange& change, s
     std::optional<int32_t> parsed;
     std::optional<int32_t>* field = nullptr;
     if (name == "brightness") {
-      parsed = InRange(value, 0, 255, "brightness", error), field = &change.brightness;
+      parsed = Ranged(value, 0, 255, "brightness", error), field = &change.brightness;
     } else if (name == "speed") {
-      parsed = InRange(value, 0, 255, "speed", error), field = &change.speed;
+      parsed = Ranged(value, 0, 255, "speed", error), field = &change.speed;
     } else if (name == "direction") {
-      parsed = value == "left" ? 0 : value == "right" ? 1 : InRange(value, 0, 1, "direction (or left, right)", error);
+      parsed = value == "left" ? 0 : value == "right" ? 1 : Ranged(value, 0, 1, "direction (or left, right)", error);
       field = &change.direction;
     } else if (name == "scheme") {
       parsed = value == "colourful" || value == "colorful" ? kColourfulScheme
-                                                           : InRange(value, 0, kColourfulScheme, "scheme", error);
+                                                           : Ranged(value, 0, kColourfulScheme, "scheme", error);
       field = &change.scheme;
     } else if (name == "colour" || name == "color") {
       parsed = ParseColour(value, error), field = &change.colour;
@@ -134,7 +108,7 @@ bool ParseLightWords(const std::vector<std::string>& words, LightRequest& reques
       error = "light area takes an area number and a colour";
       return false;
     }
-    const auto area = InRange(words[2], 1, kLightMode5AreaCount, "the area", error);
+    const auto area = Ranged(words[2], 1, kLightMode5AreaCount, "the area", error);
     if (!area) return false;
     request.area = *area;
     const auto colour = ParseColour(words[3], error);
@@ -146,7 +120,7 @@ bool ParseLightWords(const std::vector<std::string>& words, LightRequest& reques
 }
 
 bool ParseFrameCount(const std::string& text, LightRequest& request, std::string& error) {
-  const auto frames = InRange(text, 1, kMaxLiveFrames, "--frames", error);
+  const auto frames = Ranged(text, 1, kMaxLiveFrames, "--frames", error);
   if (!frames) return false;
   request.frames = *frames;
   return true;
