@@ -11,7 +11,7 @@
 namespace corvid {
 namespace {
 
-OperationResult Refused(OperationStatus status, std::wstring why) { return {status, {}, std::move(why)}; }
+OperationResult Refused(OperationStatus status, std::wstring why) { return {status, {}, std::move(why), {}}; }
 
 std::wstring ModeText(int32_t mode) { return L"light mode " + IntToWide(mode); }
 
@@ -48,12 +48,12 @@ bool SendsNothingHere(DeviceSession& session, const LightRecord& row) {
 OperationResult SendLight(DeviceSession& session, std::wstring text) {
   if (session.WaitsForTasks()) return ResultOfTask(session.RunTask(WorkerTask::ApplyMouseLight), std::move(text));
   const bool posted = RequestLightApply(session.Worker());
-  return {posted ? OperationStatus::kQueued : OperationStatus::kStoredOnly, {}, std::move(text)};
+  return {posted ? OperationStatus::kQueued : OperationStatus::kStoredOnly, {}, std::move(text), {}};
 }
 
 OperationResult SendOrKeep(DeviceSession& session, const LightRecord& row, std::wstring text) {
   // On the cable mode byte 0x0B is the live frame: a live row is never sent as a light mode.
-  if (SendsNothingHere(session, row)) return {OperationStatus::kStoredOnly, {}, std::move(text)};
+  if (SendsNothingHere(session, row)) return {OperationStatus::kStoredOnly, {}, std::move(text), {}};
   return SendLight(session, std::move(text));
 }
 
@@ -140,19 +140,19 @@ OperationResult SetLightAreaColour(DeviceSession& session, int area, uint32_t co
     return Refused(OperationStatus::kInvalid, L"area 1 to 6, colour 0x000000 to 0xFFFFFF");
   if (!StoreAreaColour(session.Store(), session.CurrentProfile(), area, colour))
     return Refused(OperationStatus::kNotFound, L"the profile has no area colours");
-  return {OperationStatus::kStoredOnly, {}, L"area " + IntToWide(area + 1)};
+  return {OperationStatus::kStoredOnly, {}, L"area " + IntToWide(area + 1), {}};
 }
 
 OperationResult SetMusicScheme(DeviceSession& session, int32_t scheme) {
   if (!corvid::SetMusicScheme(session.Store(), session.CurrentProfile(), scheme, &session.Live().Music()))
     return Refused(OperationStatus::kInvalid, L"scheme 0 to 20");
-  return {OperationStatus::kStoredOnly, {}, {}};
+  return {OperationStatus::kStoredOnly, {}, {}, {}};
 }
 
 OperationResult SetMusicSensitivity(DeviceSession& session, int32_t position) {
   if (!corvid::SetMusicSensitivity(session.Store(), session.CurrentProfile(), position, &session.Live().Music()))
     return Refused(OperationStatus::kInvalid, L"sensitivity 0 to 600");
-  return {OperationStatus::kStoredOnly, {}, {}};
+  return {OperationStatus::kStoredOnly, {}, {}, {}};
 }
 
 LiveRunResult RunLiveFrames(DeviceSession& session, LiveSource source, int frames, const std::atomic<bool>& interrupted,

@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/extensions/Xrandr.h>
-
+// The program's headers come before Xlib's, whose macros (Status, None, ...) would rewrite them.
 #include "commands/BytesTest.h"
 #include "commands/MouseBench.h"
 #include "lighting/LiveFrames.h"
 #include "platform/screen/X11Screen.h"
 #include "support/XvfbDisplay.h"
+
+#include <X11/extensions/Xrandr.h>
 
 namespace corvid {
 namespace {

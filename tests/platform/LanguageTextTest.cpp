@@ -84,7 +84,7 @@ TEST_F(LanguageFiles, EveryLookupReadsTheFileAgain) {
 // Each file is decoded once and kept (bench_language_text shows the gain); these are the
 // changes that must still show at the next lookup.
 TEST_F(LanguageFiles, AChangedFileShowsItsNewTexts) {
-  SetCurrentLanguageId(kLanguageEnglish);
+  UseLanguage(kLanguageEnglish);
   const auto file = folder_ / "language/1033.lan";
   EXPECT_EQ(Text(11), L"Exit");
   const auto times = std::filesystem::last_write_time(file);
