@@ -75,12 +75,13 @@ void MControl::InitControl(PaintManager*) {}
 int MControl::PtInRect(CPoint pt) { return m_visible && m_rect.PtInRect(pt) ? 1 : 0; }
 
 int MControl::DrawSubControls(HDC& dc, CRect clip) {
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i)
-    if (m_controlChildren[i]->IsVisible()) m_controlChildren[i]->Draw(dc, clip);
+  for (MControl* c : GetControls())
+    if (c->IsVisible()) c->Draw(dc, clip);
   return 1;
 }
 
+// Runs under this control's child lock (it may come from another thread's repaint request,
+// and the lock keeps the list whole while it is walked); overrides only mark caches.
 void MControl::SetUpdate(int upToDate, DWORD background) {
   m_update = upToDate;
   RLock g(m_controlLock);
@@ -89,10 +90,8 @@ void MControl::SetUpdate(int upToDate, DWORD background) {
 }
 
 int MControl::SetControlFocus(int focus) {
-  if (!focus) {
-    RLock g(m_controlLock);
-    for (auto& c : m_controlChildren) c->SetControlFocus(0);
-  }
+  if (!focus)
+    for (MControl* c : GetControls()) c->SetControlFocus(0);
   return 0;
 }
 
@@ -224,6 +223,11 @@ std::vector<MControl*> MControl::GetControls() {
   return out;
 }
 
+bool MControl::HasChild(MControl* child) const {
+  RLock g(m_controlLock);
+  return std::any_of(m_controlChildren.begin(), m_controlChildren.end(), [&](auto& c) { return c.get() == child; });
+}
+
 std::vector<MControl*> MControl::GetAreas() {
   RLock g(m_areaLock);
   std::vector<MControl*> out;
@@ -301,11 +305,8 @@ LONG MControl::SendMessageW(UINT code, UINT wParam, LONG lParam) {
 
 void MControl::Draw(HDC& dc, CRect clip) {
   if (!m_visible || !m_rect.Intersects(clip)) return;
-  {
-    RLock g(m_areaLock);
-    for (size_t i = 0; i < m_areaChildren.size(); ++i)
-      if (m_areaChildren[i]->GetRect().Intersects(m_rect)) m_areaChildren[i]->Draw(dc, clip);
-  }
+  for (MControl* area : GetAreas())
+    if (area->GetRect().Intersects(m_rect)) area->Draw(dc, clip);
   DrawControl(dc, clip);
   DrawSubControls(dc, clip);
 }
@@ -329,13 +330,11 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
   OnControlSetCursor(flags, pt);
   int result = OnControlMouseMove(flags, pt);
   if (m_pressedInside) return result;
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-    MControl* c = m_controlChildren[i].get();
+  for (MControl* c : GetControls()) {
     const CPoint cp = PointFor(c, original, pt);
     const int answer = c->OnMouseMove(flags, cp);
     if (answer) result = answer;
-    if (answer && c->PtInRect(cp)) m_childUnderMouse = c;
+    if (answer && c->PtInRect(cp) && HasChild(c)) m_childUnderMouse = c;
   }
   return m_childUnderMouse ? 1 : result;
 }
@@ -348,13 +347,10 @@ int MControl::RoutePress(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPo
   const CPoint original = pt;
   OnMousePointChange(pt);
   m_pressedInside = m_rect.PtInRect(pt) ? 1 : 0;
-  {
-    RLock g(m_controlLock);
-    for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-      MControl* c = m_controlChildren[i].get();
-      const CPoint cp = PointFor(c, original, pt);
-      if (c->PtInRect(cp) && c->IsVisible() && c->IsEnabled() && c->GetRresponse()) m_childUnderMouse = c;
-    }
+  for (MControl* c : GetControls()) {
+    const CPoint cp = PointFor(c, original, pt);
+    if (c->PtInRect(cp) && c->IsVisible() && c->IsEnabled() && c->GetRresponse() && HasChild(c))
+      m_childUnderMouse = c;
   }
   if (MControl* under = m_childUnderMouse) return (under->*route)(flags, PointFor(under, original, pt));
   if (m_manager) m_manager->SetFocusControl(this);
@@ -429,9 +425,7 @@ int MControl::OnScroll(int kind, UINT down, CPoint pt) {
   }
   if (!m_rect.PtInRect(pt)) return 0;
   if (OnControlScroll(kind, down, pt)) return 1;
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-    MControl* c = m_controlChildren[i].get();
+  for (MControl* c : GetControls()) {
     const CPoint cp = PointFor(c, original, pt);
     if (c->PtInRect(cp) && c->OnCheckMouseResponse(0, cp) && c->OnScroll(kind, down, cp)) return 1;
   }
@@ -468,11 +462,8 @@ int MControl::OnKeyUp(UINT, UINT, UINT) { return 0; }
 
 int MControl::OnTimer() {
   int result = OnControlTimer() ? 1 : 0;
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-    MControl* c = m_controlChildren[i].get();
+  for (MControl* c : GetControls())
     if (c->IsVisible() && c->IsRunTimer() && c->OnTimer()) result = 1;
-  }
   return result;
 }
 

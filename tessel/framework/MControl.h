@@ -3,6 +3,10 @@
 // notifications and repaint requests, the window's PaintManager, and two owned child lists
 // (areas drawn first, controls above them). Input arrives through the non-virtual routing
 // entry points and flows down the tree; a control overrides only the OnControl... hooks.
+//
+// Controls are used on their window's thread. Routing and drawing walk copies of the child
+// lists, so no list lock is held while a hook runs; a child removed during the walk stays
+// alive until the message is handled (PaintManager::Dispose).
 
 #include <atomic>
 #include <functional>
@@ -97,6 +101,8 @@ class MControl : public MObject {
   MControl* GetControl(UINT id);
   std::vector<MControl*> GetControls();
   std::vector<MControl*> GetAreas();
+  // Whether `child` is (still) one of the control children.
+  bool HasChild(MControl* child) const;
   // Takes ownership: kind 0 appends to the areas, kind 1 to the controls. The child gets
   // this control's manager (and InitControl) when there is one.
   MControl* AppendChild(UINT kind, std::unique_ptr<MControl> child);

@@ -198,15 +198,18 @@ void PaintManager::ClearAllControls() {
 
 template <class F>
 void PaintManager::ForEachTopLevel(bool areasToo, F&& f) {
-  // By index with a fresh size each step: a handler may remove controls while we walk.
-  if (areasToo) {
-    RLock g(m_areaLock);
-    for (size_t i = 0; i < m_areas.size(); ++i)
-      if (f(m_areas[i].get())) return;
-  }
+  // Copies: no list lock is held while a control runs (a handler may add or remove controls,
+  // and those it removes stay alive until the message is handled).
+  if (areasToo)
+    for (MControl* c : GetAreas())
+      if (f(c)) return;
+  for (MControl* c : GetControls())
+    if (f(c)) return;
+}
+
+bool PaintManager::IsTopLevel(MControl* control) {
   RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controls.size(); ++i)
-    if (f(m_controls[i].get())) return;
+  return std::any_of(m_controls.begin(), m_controls.end(), [&](auto& c) { return c.get() == control; });
 }
 
 // ---- Focus ---------------------------------------------------------------------------------
@@ -399,15 +402,15 @@ int PaintManager::ShowAirBladder(int show, int owner) {
 // ---- Control timers ------------------------------------------------------------------------
 
 UINT PaintManager::NextTimerId() {
-  // Ids still held by another entry are passed over so that two timers never share one.
-  for (int tries = 0; tries < 240; ++tries) {
-    m_timerCounter = (m_timerCounter + 1) % 240;
-    const UINT id = m_timerCounter;
-    if (id == kMessageHoldTimer || id == kMessageFadeTimer || id == kProgressTimer) continue;
+  // The slot counter runs 17, 18, ... 239, 0, 1, ...; slots still held by another entry are
+  // passed over so that two timers never share an id.
+  for (UINT tries = 0; tries < kControlTimerSlots; ++tries) {
+    m_timerCounter = (m_timerCounter + 1) % kControlTimerSlots;
+    const UINT id = kControlTimerBase + m_timerCounter;
     const bool taken = std::any_of(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) { return t.id == id; });
     if (!taken) return id;
   }
-  return 0xFFFFFFFFu;
+  return 0;
 }
 
 int PaintManager::SetTimer(MControl* control, UINT key, UINT ms) {
@@ -422,7 +425,7 @@ int PaintManager::SetTimer(MControl* control, UINT key, UINT ms) {
     }
   }
   const UINT id = NextTimerId();
-  if (id == 0xFFFFFFFFu) return 0;
+  if (!id) return 0;
   if (!Win::SetTimer(m_hWnd, id, ms, nullptr)) return 0;
   m_timers.push_back({m_hWnd, control, key, id, 0});
   return 1;
@@ -546,10 +549,41 @@ int PaintManager::DeleteFSTimer(MControl* control) {
 }
 
 void PaintManager::OnMTimer(UINT id) {
-  if (id != m_mtimerId) return;
-  std::lock_guard<std::mutex> g(m_mtimerLock);
-  for (MControl* c : m_mtimerControls)
-    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+  if (id != m_mtimerId || !id) return;
+  if (OnUiThread()) {
+    RunAnimationTick();
+    return;
+  }
+  // The timer thread only hands the tick to the window's thread, at most one at a time: the
+  // controls are the window thread's, and a slow window skips ticks instead of piling them up.
+  if (m_tickQueued.exchange(true)) return;
+  std::weak_ptr<int> alive = m_alive;
+  const bool posted = Win::PostCall(m_hWnd, [this, alive] {
+    if (!alive.lock()) return;
+    m_tickQueued = false;
+    RunAnimationTick();
+  });
+  if (!posted) m_tickQueued = false;
+}
+
+void PaintManager::RunAnimationTick() {
+  std::vector<MControl*> controls;
+  {
+    std::lock_guard<std::mutex> g(m_mtimerLock);
+    controls = m_mtimerControls;
+  }
+  {
+    DispatchScope scope(m_dispatchDepth);
+    for (MControl* c : controls) {
+      // An earlier control's timer may have taken a later one off the list.
+      {
+        std::lock_guard<std::mutex> g(m_mtimerLock);
+        if (std::find(m_mtimerControls.begin(), m_mtimerControls.end(), c) == m_mtimerControls.end()) continue;
+      }
+      if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+    }
+  }
+  FlushGraveyard();
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -580,14 +614,7 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   {
     DispatchScope scope(m_dispatchDepth);
     bool consumed = false;
-    {
-      RLock g(m_controlLock);
-      for (size_t i = 0; i < m_controls.size(); ++i)
-        if (m_controls[i]->OnWindowMessage(msg, wParam, lParam)) {
-          consumed = true;
-          break;
-        }
-    }
+    ForEachTopLevel(false, [&](MControl* c) { return consumed = c->OnWindowMessage(msg, wParam, lParam) != 0; });
     if (!consumed) {
       switch (msg) {
         case WM_PAINT:
@@ -714,7 +741,8 @@ void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     if (c->PtInRect(pt) && c->GetRresponse()) found = c;
     return false;
   });
-  m_hover = found;
+  // A handler may have removed the control it found.
+  m_hover = found && IsTopLevel(found) ? found : nullptr;
 }
 
 void PaintManager::OnLButtonDown(UINT flags, CPoint pt) {

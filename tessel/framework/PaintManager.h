@@ -48,6 +48,13 @@ struct ImgResInfo {
 
 // Window timer ids handled before the control timer table.
 inline constexpr UINT kMessageHoldTimer = 66, kMessageFadeTimer = 88, kProgressTimer = 99, kCaretTimer = 6553;
+// Control timers are window timers too, with ids of their own: kControlTimerBase + 0..239.
+// A window's own timers (the program's, the overlay's, the caret's) use small ids, and
+// MWindow::SetTimer refuses this range, so the two never meet.
+inline constexpr UINT kControlTimerBase = 0x40000000, kControlTimerSlots = 240;
+inline constexpr bool IsControlTimerId(uintptr_t id) {
+  return id >= kControlTimerBase && id < kControlTimerBase + kControlTimerSlots;
+}
 
 class PaintManager : public RKTimer {
  public:
@@ -130,7 +137,7 @@ class PaintManager : public RKTimer {
   int ShowAirBladder(int show, int owner);
   MAirBladder* GetAirBladder() const { return m_airBladder.get(); }
 
-  // Control timers: window timers handed out from 0..239 (never 66, 88, 99).
+  // Control timers: one window timer per (control, key), ids from kControlTimerBase up.
   int SetTimer(MControl* control, UINT key, UINT ms);
   int KillTimer(MControl* control, UINT key);
   int KillTimer(MControl* control);
@@ -144,6 +151,8 @@ class PaintManager : public RKTimer {
   void KillMTimer();
   void AddMTimer(MControl* control);
   int DeleteFSTimer(MControl* control);
+  // On the timer thread the tick is handed to the window's thread; the controls' timers run
+  // there (at once when this is called on the window's thread).
   void OnMTimer(UINT id) override;
   UINT GetMTimerID() const { return m_mtimerId; }
 
@@ -247,12 +256,14 @@ class PaintManager : public RKTimer {
   void OnMouseLeave();
   void OnDeactivate();
   void RouteKey(UINT vk);
+  void RunAnimationTick();
+  bool IsTopLevel(MControl* control);
   UINT NextTimerId();
   static UINT ModifierCode();
   template <class F>
   void ForEachTopLevel(bool areasToo, F&& f);
 
-  HWND m_hWnd = nullptr;
+  std::atomic<HWND> m_hWnd{nullptr};  // read by the animation timer's thread
   MWindow* m_owner = nullptr;
   std::thread::id m_uiThread;
   int m_init = 0;
@@ -284,7 +295,10 @@ class PaintManager : public RKTimer {
 
   std::vector<MControl*> m_mtimerControls;
   std::mutex m_mtimerLock;
-  UINT m_mtimerId = 0;
+  std::atomic<UINT> m_mtimerId{0};
+  std::atomic<bool> m_tickQueued{false};
+  // Expires with this manager: a tick still queued for the window's thread checks it.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
   std::vector<PendingUpdate> m_pending;
   mutable std::mutex m_pendingLock;

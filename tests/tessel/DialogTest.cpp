@@ -290,31 +290,49 @@ TEST_F(DialogTest, KeysGoToTheHoverControlFirstThenDownTheList) {
   EXPECT_EQ(std::count(first->keys.begin(), first->keys.end(), UINT{'B'}), 0);  // the hover control took Ctrl+B
 }
 
-TEST_F(DialogTest, ControlTimerIdsRunFrom17SkippingTheOverlayIdsAndWrap) {
+TEST_F(DialogTest, ControlTimerIdsRunThroughTheirOwnRangeFromSlot17AndWrap) {
   RecordingDialog dialog;
   Open(dialog);
   PaintManager& pm = dialog.GetPaintManager();
   ProbeControl* probe = AddProbe(dialog, 1, CRect(0, 0, 10, 10));
-  std::vector<UINT> ids;
-  for (UINT key = 0; key < 240; ++key) {
+  std::vector<UINT> slots;
+  for (UINT key = 0; key < 300; ++key) {
     if (!pm.SetTimer(probe, key, 1000)) break;
-    ids.push_back(pm.GetTimerID(probe, key));
+    const UINT id = pm.GetTimerID(probe, key);
+    ASSERT_TRUE(IsControlTimerId(id)) << id;
+    slots.push_back(id - kControlTimerBase);
   }
-  ASSERT_EQ(ids.size(), 237u);  // 240 ids less 66, 88 and 99
-  EXPECT_EQ(ids[0], 17u);
-  EXPECT_EQ(ids[1], 18u);
-  EXPECT_EQ(std::count(ids.begin(), ids.end(), 66u) + std::count(ids.begin(), ids.end(), 88u) +
-                std::count(ids.begin(), ids.end(), 99u),
-            0);
-  EXPECT_EQ(ids[239 - 17 - 3], 239u);
-  EXPECT_EQ(ids[239 - 17 - 3 + 1], 0u);
+  ASSERT_EQ(slots.size(), 240u);
+  EXPECT_EQ(slots[0], 17u);
+  EXPECT_EQ(slots[1], 18u);
+  EXPECT_EQ(slots[239 - 17], 239u);
+  EXPECT_EQ(slots[239 - 17 + 1], 0u);
   // Re-arming a killed pair reuses its id and does not advance the counter.
   pm.KillTimer(probe, 5);
   EXPECT_EQ(pm.SetTimer(probe, 5, 100), 1);
-  EXPECT_EQ(pm.GetTimerID(probe, 5), ids[5]);
+  EXPECT_EQ(pm.GetTimerID(probe, 5), kControlTimerBase + slots[5]);
   EXPECT_EQ(pm.SetTimer(probe, 5, 100), 0);  // still running
   // Every id is taken: a new pair fails instead of sharing one.
   EXPECT_EQ(pm.SetTimer(probe, 1000, 100), 0);
+}
+
+TEST_F(DialogTest, ControlTimersAndTheWindowsOwnTimersNeverShareAnId) {
+  struct TimedDialog : RecordingDialog {
+    void OnTimer(UINT id) override { windowTicks.push_back(id); }
+    std::vector<UINT> windowTicks;
+  } dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  ProbeControl* probe = AddProbe(dialog, 1, CRect(0, 0, 10, 10));
+  backend->SetAutoAdvance(false);
+  // Enough control timers that every slot, 200 among them, is handed out.
+  for (UINT key = 0; key < 240; ++key) ASSERT_EQ(pm.SetTimer(probe, key, 100000), 1);
+  ASSERT_EQ(dialog.SetTimer(200, 2000), 200u);  // the main window's update-check timer
+  EXPECT_EQ(dialog.SetTimer(kControlTimerBase + 7, 10), 0u);
+  backend->RunFor(2000, 10);
+  EXPECT_EQ(dialog.windowTicks, std::vector<UINT>{200});
+  EXPECT_EQ(probe->timerCalls, 0);  // the window's tick is not a control's
+  for (UINT key = 0; key < 240; ++key) EXPECT_NE(pm.GetTimerID(probe, key), 200u);
 }
 
 TEST_F(DialogTest, ControlTimerTicksReachTheControlUntilItIsRemoved) {
