@@ -322,10 +322,16 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
       return under->OnMouseMove(flags, cp);
   }
   m_childUnderMouse = nullptr;
-  if (!m_tooltip.empty() && m_rect.PtInRect(pt) && OnCheckMouseResponse(flags, pt) && m_manager &&
-      m_manager->GetTooltipCtrlID() != static_cast<int>(m_id)) {
-    m_manager->SetTooltip(m_tooltip.c_str(), m_rect);
-    m_manager->SetTooltipCtrlID(static_cast<int>(m_id));
+  if (!m_tooltip.empty() && m_manager) {
+    const bool inside = m_rect.PtInRect(pt) && OnCheckMouseResponse(flags, pt);
+    const bool shown = m_manager->GetTooltipCtrlID() == static_cast<int>(m_id);
+    if (inside && !shown) {
+      m_manager->SetTooltip(m_tooltip.c_str(), m_rect);
+      m_manager->SetTooltipCtrlID(static_cast<int>(m_id));
+    } else if (!inside && shown) {
+      // Left this control for another part of its container.
+      m_manager->HideTooltip(true);
+    }
   }
   OnControlSetCursor(flags, pt);
   int result = OnControlMouseMove(flags, pt);
@@ -376,17 +382,14 @@ int MControl::OnLButtonUp(UINT flags, CPoint pt) {
   return RouteRelease(flags, pt, &MControl::OnLButtonUp, &MControl::OnControlLButtonUp);
 }
 
+// A double click is routed as a press (the pressed-inside flag, the child under the mouse,
+// the focus) and reaches one control only: the one the press would reach, which turns it
+// into its second press in double-click mode 0.
 int MControl::OnLButtonDblClk(UINT flags, CPoint pt) {
-  if (!Responsive(this)) return 0;
-  const CPoint original = pt;
-  OnMousePointChange(pt);
-  m_pressedInside = 0;
-  if (MControl* under = m_childUnderMouse) {
-    const CPoint cp = PointFor(under, original, pt);
-    const int handled = under->OnLButtonDblClk(flags, cp);
-    if (!handled && under->GetDblClk() == 0) return under->OnLButtonDown(flags, cp);
-    return handled;
-  }
+  return RoutePress(flags, pt, &MControl::OnLButtonDblClk, &MControl::OwnLButtonDblClk);
+}
+
+int MControl::OwnLButtonDblClk(UINT flags, CPoint pt) {
   if (m_dblClkMode == 0) return OnControlLButtonDown(flags, pt);
   if (m_dblClkNotify && m_rect.PtInRect(pt)) SendMessageW(3, flags, reinterpret_cast<LONG>(&pt));
   return OnControlLButtonDblClk(flags, pt);
@@ -401,18 +404,11 @@ int MControl::OnRButtonUp(UINT flags, CPoint pt) {
 }
 
 int MControl::OnRButtonDblClk(UINT flags, CPoint pt) {
-  if (!Responsive(this)) return 0;
-  const CPoint original = pt;
-  OnMousePointChange(pt);
-  m_pressedInside = 0;
-  if (MControl* under = m_childUnderMouse) {
-    const CPoint cp = PointFor(under, original, pt);
-    const int handled = under->OnRButtonDblClk(flags, cp);
-    if (!handled && under->GetDblClk() == 0) return under->OnRButtonDown(flags, cp);
-    return handled;
-  }
-  if (m_dblClkMode == 0) return OnControlRButtonDown(flags, pt);
-  return OnControlRButtonDblClk(flags, pt);
+  return RoutePress(flags, pt, &MControl::OnRButtonDblClk, &MControl::OwnRButtonDblClk);
+}
+
+int MControl::OwnRButtonDblClk(UINT flags, CPoint pt) {
+  return m_dblClkMode == 0 ? OnControlRButtonDown(flags, pt) : OnControlRButtonDblClk(flags, pt);
 }
 
 int MControl::OnScroll(int kind, UINT down, CPoint pt) {

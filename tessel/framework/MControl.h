@@ -175,6 +175,8 @@ class MControl : public MObject {
   void RouteToParentUpdate(CRect rect, int redraw);
   int RoutePress(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPoint), int (MControl::*own)(UINT, CPoint));
   int RouteRelease(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPoint), int (MControl::*own)(UINT, CPoint));
+  int OwnLButtonDblClk(UINT flags, CPoint pt);
+  int OwnRButtonDblClk(UINT flags, CPoint pt);
 
   MObject* m_parent = nullptr;
   PaintManager* m_manager = nullptr;

@@ -369,8 +369,11 @@ void PaintManager::SetTooltip(const wchar_t* text, CRect rect) {
   m_tooltip->Activate(true, screen);
 }
 
-void PaintManager::HideTooltip() {
+void PaintManager::HideTooltip(bool pointerLeft) {
   if (m_tooltip) m_tooltip->Activate(false);
+  // The owner shows its text again when the pointer next enters it; a press only answers
+  // the tip, which stays away while the pointer stays.
+  if (pointerLeft) m_tooltipOwner = 0;
 }
 
 void PaintManager::ClearTooltip() {
@@ -600,10 +603,13 @@ LRESULT PaintManager::PreTranslateMessage(MSG* msg) {
   if (!msg || msg->hwnd != m_hWnd) return 0;
   if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_TAB) {
     const UINT modifier = ModifierCode();
-    MControl* before = m_focus;
-    if (modifier == 0) SetFocusControl(GetNextFocusableControl());
-    else if (modifier == VK_SHIFT) SetFocusControl(GetPrevFocusableControl());
-    return m_focus != before ? 1 : 0;
+    MControl* next = nullptr;
+    if (modifier == 0) next = GetNextFocusableControl();
+    else if (modifier == VK_SHIFT) next = GetPrevFocusableControl();
+    // No tab stop (or only the focused one): the focus stays and the key goes on.
+    if (!next || next == m_focus) return 0;
+    SetFocusControl(next);
+    return 1;
   }
   if (IsMouseMessage(msg->message) && m_tooltip) m_tooltip->Relay(*msg);
   return 0;
@@ -689,14 +695,14 @@ void PaintManager::RouteMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnMouseMove(flags, pt);
       break;
     case WM_LBUTTONDOWN:
-      OnLButtonDown(flags, pt);
+      OnLButtonDown(flags, pt, false);
       break;
     case WM_LBUTTONUP:
       OnLButtonUp(flags, pt);
       break;
     case WM_LBUTTONDBLCLK:
+      OnLButtonDown(flags, pt, true);
       m_dblClk = 1;
-      if (hoverTakes(m_hover)) m_hover->OnLButtonDblClk(flags, pt);
       break;
     case WM_RBUTTONDOWN:
       if (hoverTakes(m_hover)) m_hover->OnRButtonDown(flags, pt);
@@ -729,7 +735,7 @@ void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     hover->OnMouseMove(flags, pt);
     return;
   }
-  HideTooltip();
+  HideTooltip(true);
   if (m_pressed) return;
   if (!m_tracking) {
     m_hover = nullptr;
@@ -745,9 +751,11 @@ void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
   m_hover = found && IsTopLevel(found) ? found : nullptr;
 }
 
-void PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
+// A double click is a press too (pressed flag, focus, capture); the control decides what its
+// second press means.
+void PaintManager::OnLButtonDown(UINT flags, CPoint pt, bool doubleClick) {
   // A press answers the tooltip; left up it would cover whatever the press opens.
-  HideTooltip();
+  HideTooltip(false);
   m_dblClk = 0;
   if (m_focus && m_focus != m_hover) SetFocusControl(nullptr);
   MControl* c = m_hover;
@@ -755,7 +763,7 @@ void PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
     if (c->IsDragDrop() && c->IsEnabled()) m_dragArmed = 1, m_dragLast = pt;
     m_pressed = 1;
     SetFocusControl(c);
-    const int handled = c->OnLButtonDown(flags, pt);
+    const int handled = doubleClick ? c->OnLButtonDblClk(flags, pt) : c->OnLButtonDown(flags, pt);
     if (!m_captured) {
       Win::SetCapture(m_hWnd);
       m_captured = 1;
@@ -788,7 +796,7 @@ void PaintManager::OnLButtonUp(UINT flags, CPoint pt) {
 }
 
 void PaintManager::OnMouseLeave() {
-  HideTooltip();
+  HideTooltip(true);
   m_tracking = 0;
   if (!m_pressed && m_hover) {
     MControl* c = m_hover;

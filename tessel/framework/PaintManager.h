@@ -126,7 +126,8 @@ class PaintManager : public RKTimer {
   // Tooltip (one per window).
   void SetTooltip(const wchar_t* text, CRect rect);
   void ClearTooltip();
-  void HideTooltip();
+  // Hides the tip; when the pointer left its owner, the owner shows it again on re-entry.
+  void HideTooltip(bool pointerLeft);
   void SetTooltipCtrlID(int id) { m_tooltipOwner = id; }
   int GetTooltipCtrlID() const { return m_tooltipOwner; }
   CString GetTooltipText() const;
@@ -251,7 +252,7 @@ class PaintManager : public RKTimer {
   void OnTimerMessage(UINT id);
   void RouteMouse(UINT msg, WPARAM wParam, LPARAM lParam);
   void OnMouseMove(UINT flags, CPoint pt);
-  void OnLButtonDown(UINT flags, CPoint pt);
+  void OnLButtonDown(UINT flags, CPoint pt, bool doubleClick);
   void OnLButtonUp(UINT flags, CPoint pt);
   void OnMouseLeave();
   void OnDeactivate();

@@ -167,14 +167,14 @@ void HeadlessBackend::MouseMove(HWND hwnd, int x, int y) {
   Win::InputMouseMove(under, pt);
 }
 
-void HeadlessBackend::MouseDown(HWND hwnd, int x, int y, int button) {
+void HeadlessBackend::MouseDown(HWND hwnd, int x, int y, int button, DWORD eventTime) {
   POINT pt = ToScreen(hwnd, x, y);
-  Win::InputMouseButton(WindowAt(pt), pt, button, true);
+  Win::InputMouseButton(WindowAt(pt), pt, button, true, eventTime);
 }
 
-void HeadlessBackend::MouseUp(HWND hwnd, int x, int y, int button) {
+void HeadlessBackend::MouseUp(HWND hwnd, int x, int y, int button, DWORD eventTime) {
   POINT pt = ToScreen(hwnd, x, y);
-  Win::InputMouseButton(WindowAt(pt), pt, button, false);
+  Win::InputMouseButton(WindowAt(pt), pt, button, false, eventTime);
 }
 
 void HeadlessBackend::Click(HWND hwnd, int x, int y, int button) {

@@ -60,8 +60,9 @@ class HeadlessBackend : public Backend {
   // Synthetic input at client coordinates of `hwnd` (points outside it are allowed: the
   // window below the pointer is found by hit testing, as a server would).
   void MouseMove(HWND hwnd, int x, int y);
-  void MouseDown(HWND hwnd, int x, int y, int button = 0);
-  void MouseUp(HWND hwnd, int x, int y, int button = 0);
+  // `eventTime` stamps the press or release as a native event would (0: the clock now).
+  void MouseDown(HWND hwnd, int x, int y, int button = 0, DWORD eventTime = 0);
+  void MouseUp(HWND hwnd, int x, int y, int button = 0, DWORD eventTime = 0);
   void Click(HWND hwnd, int x, int y, int button = 0);
   void Wheel(HWND hwnd, int x, int y, int delta);
   void KeyDown(UINT vk, wchar_t character = 0);

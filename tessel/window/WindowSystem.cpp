@@ -53,9 +53,13 @@ struct SentState {
   LRESULT result = 0;
 };
 
+using KeyStates = std::array<uint8_t, 256>;
+
 struct QueueItem {
   MSG msg;
   std::shared_ptr<SentState> sent;
+  // Input messages carry the keys and buttons as they were when the input happened.
+  std::shared_ptr<const KeyStates> keys;
 };
 
 struct ThreadQueue {
@@ -64,6 +68,9 @@ struct ThreadQueue {
   std::condition_variable cv;
   bool quit = false;
   int quitCode = 0;
+  // GetKeyState's answer: the state of the last input message this thread took.
+  KeyStates keys{};
+  bool hasKeys = false;
 };
 
 struct TimerRec {
@@ -105,7 +112,8 @@ struct State {
   int lastClickButton = -1;
   uint64_t lastClickTime = 0;
   POINT lastClickPt;
-  HWND dragWnd = nullptr;
+  HWND pressWnd = nullptr;  // takes the mouse while a button pressed on it is down
+  HWND dragWnd = nullptr;   // moved by the mouse messages it is sent (a window drag)
   POINT dragLast;
   std::map<uintptr_t, PendingCall> calls;  // by the wParam of their WM_TESSEL_CALL
   uintptr_t nextCall = 1;
@@ -177,6 +185,20 @@ bool PostToWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   return true;
 }
 
+// An input message: it carries its own time (the native event's when the backend has one)
+// and the key state of that moment, which GetKeyState answers while it is handled.
+bool PostInputToWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l, DWORD time = 0) {
+  State& s = S();
+  WindowRec* rec = Find(hwnd);
+  if (!rec || rec->destroying) return false;
+  QueueItem item;
+  item.msg = {hwnd, msg, w, l, time ? time : static_cast<DWORD>(s.backend ? s.backend->NowMs() : 0), s.cursor};
+  item.keys = std::make_shared<const KeyStates>(s.keys);
+  s.queues[rec->thread].posted.push_back(std::move(item));
+  WakeThread(rec->thread);
+  return true;
+}
+
 WPARAM MouseKeyFlags() {
   const State& s = S();
   WPARAM f = 0;
@@ -231,7 +253,10 @@ bool PeekLocked(MSG* out, HWND filter, bool remove, Lock& lock) {
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!MatchesFilter(it->msg.hwnd, filter)) continue;
     *out = it->msg;
-    if (remove) q.posted.erase(it);
+    if (remove) {
+      if (it->keys) q.keys = *it->keys, q.hasKeys = true;
+      q.posted.erase(it);
+    }
     return true;
   }
   if (q.quit && !filter) {
@@ -332,9 +357,46 @@ void ForgetWindowLocked(HWND hwnd) {
   if (s.lastMouseWindow == hwnd) s.lastMouseWindow = nullptr;
   if (s.lastClickWnd == hwnd) s.lastClickWnd = nullptr;
   if (s.dragWnd == hwnd) s.dragWnd = nullptr;
+  if (s.pressWnd == hwnd) s.pressWnd = nullptr;
   s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(), [&](const TimerRec& t) { return t.hwnd == hwnd; }),
                  s.timers.end());
   s.zorder.erase(std::remove(s.zorder.begin(), s.zorder.end(), hwnd), s.zorder.end());
+}
+
+// A press on a window's background hands the window to the mouse (WM_NCLBUTTONDOWN with
+// HTCAPTION). A window manager moves it when it can and the button is still down. Otherwise
+// the window follows the mouse messages queued for it from the press on, so that a quick flick
+// whose release was read before the press was handled still moves it all the way.
+void BeginWindowDrag(HWND hwnd, POINT screen) {
+  if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) && B().BeginSystemMove(hwnd, screen)) {
+    Lock lock(S().mu);
+    S().pressWnd = nullptr;  // the window manager has the mouse until the release
+    return;
+  }
+  Lock lock(S().mu);
+  if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;  // the press being handled
+  S().dragWnd = hwnd;
+  S().dragLast = screen;
+}
+
+// Moves the dragged window by a mouse message sent to it; true when the message was the
+// drag's (and is not delivered). The release ends the drag and is not a click.
+bool DragsWindow(const MSG& msg) {
+  if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) return false;
+  RECT to;
+  {
+    Lock lock(S().mu);
+    State& s = S();
+    if (!s.dragWnd || s.dragWnd != msg.hwnd) return false;
+    WindowRec* w = Find(msg.hwnd);
+    if (!w) return false;
+    const int dx = msg.pt.x - s.dragLast.x, dy = msg.pt.y - s.dragLast.y;
+    s.dragLast = msg.pt;
+    to = {w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
+    if (msg.message == WM_LBUTTONUP || !(msg.wParam & MK_LBUTTON)) s.dragWnd = nullptr;
+  }
+  SetWindowPos(msg.hwnd, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
 }
 
 }  // namespace
@@ -366,7 +428,7 @@ void ResetWindowSystem() {
   s.queues.clear();
   s.timers.clear();
   s.classes.clear();
-  s.capture = s.active = s.tracked = s.lastMouseWindow = s.lastClickWnd = s.dragWnd = nullptr;
+  s.capture = s.active = s.tracked = s.lastMouseWindow = s.lastClickWnd = s.dragWnd = s.pressWnd = nullptr;
   s.hoverPending = false;
   s.keys.fill(0);
   s.cursorShape = IDC_ARROW;
@@ -842,10 +904,16 @@ bool TrackMouseEvent(DWORD flags, HWND hwnd, DWORD hoverMs) {
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
   Lock lock(S().mu);
-  return (S().keys[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+  const ThreadQueue& q = S().queues[std::this_thread::get_id()];
+  const KeyStates& keys = q.hasKeys ? q.keys : S().keys;
+  return (keys[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
 }
 
-SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+SHORT GetAsyncKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  Lock lock(S().mu);
+  return (S().keys[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+}
 
 bool GetCursorPos(POINT* pt) {
   if (!pt) return false;
@@ -1036,6 +1104,7 @@ bool TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
+  if (DragsWindow(*msg)) return 0;
   if (msg->message == WM_TESSEL_CALL) {
     std::function<void()> call;
     {
@@ -1072,15 +1141,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       return 1;
     case WM_NCLBUTTONDOWN:
-      if (wParam == static_cast<WPARAM>(HTCAPTION)) {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (B().BeginSystemMove(hwnd, pt)) return 0;
-        Lock lock(S().mu);
-        if (S().keys[VK_LBUTTON] & 0x80) {
-          S().dragWnd = hwnd;
-          S().dragLast = pt;
-        }
-      }
+      if (wParam == static_cast<WPARAM>(HTCAPTION)) BeginWindowDrag(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_SETICON:
       return 0;
@@ -1161,41 +1222,22 @@ RECT GetWorkArea() {
 }
 
 void InputMouseMove(HWND under, POINT screen) {
-  HWND moveWnd = nullptr;
-  RECT moveTo{};
-  {
-    Lock lock(S().mu);
-    State& s = S();
-    s.cursor = screen;
-    if (s.dragWnd) {
-      WindowRec* w = Find(s.dragWnd);
-      if (w && (s.keys[VK_LBUTTON] & 0x80)) {
-        const int dx = screen.x - s.dragLast.x, dy = screen.y - s.dragLast.y;
-        s.dragLast = screen;
-        w->rect = {w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
-        moveWnd = s.dragWnd, moveTo = w->rect;
-      } else {
-        s.dragWnd = nullptr;
-      }
-    }
-    if (!moveWnd) {
-      s.lastMouseWindow = under;
-      HWND target = s.capture ? s.capture : under;
-      if (s.tracked && s.tracked != target && !s.capture) {
-        if (s.trackFlags & TME_LEAVE) PostToWindow(s.tracked, WM_MOUSELEAVE, 0, 0);
-        s.tracked = nullptr, s.hoverPending = false;
-      }
-      WindowRec* w = Find(target);
-      if (w && w->enabled) {
-        PostToWindow(target, WM_MOUSEMOVE, MouseKeyFlags(), ClientPointParam(*w, screen));
-        if (s.tracked == target && (s.trackFlags & TME_HOVER) && s.hoverPending) s.hoverDue = Now() + s.hoverMs;
-      }
-    }
+  Lock lock(S().mu);
+  State& s = S();
+  s.cursor = screen;
+  s.lastMouseWindow = under;
+  const HWND target = s.capture ? s.capture : s.pressWnd ? s.pressWnd : under;
+  if (s.tracked && s.tracked != target && !s.capture) {
+    if (s.trackFlags & TME_LEAVE) PostToWindow(s.tracked, WM_MOUSELEAVE, 0, 0);
+    s.tracked = nullptr, s.hoverPending = false;
   }
-  if (moveWnd) B().MoveNative(moveWnd, moveTo);
+  WindowRec* w = Find(target);
+  if (!w || !w->enabled) return;
+  PostInputToWindow(target, WM_MOUSEMOVE, MouseKeyFlags(), ClientPointParam(*w, screen));
+  if (s.tracked == target && (s.trackFlags & TME_HOVER) && s.hoverPending) s.hoverDue = Now() + s.hoverMs;
 }
 
-void InputMouseButton(HWND under, POINT screen, int button, bool down) {
+void InputMouseButton(HWND under, POINT screen, int button, bool down, DWORD time) {
   static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
   static constexpr UINT kDbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
@@ -1207,28 +1249,29 @@ void InputMouseButton(HWND under, POINT screen, int button, bool down) {
     State& s = S();
     s.cursor = screen;
     s.keys[kVk[button]] = down ? 0x80 : 0;
-    if (!down && button == 0 && s.dragWnd) {
-      s.dragWnd = nullptr;  // the end of a window move is not a click
-      return;
-    }
-    HWND target = s.capture ? s.capture : under;
+    const bool anyDown = (s.keys[VK_LBUTTON] | s.keys[VK_RBUTTON] | s.keys[VK_MBUTTON]) & 0x80;
+    const HWND target = s.capture ? s.capture : s.pressWnd ? s.pressWnd : under;
+    if (!anyDown) s.pressWnd = nullptr;
     WindowRec* w = Find(target);
     if (!w || !w->enabled) return;
+    if (down && !s.pressWnd) s.pressWnd = target;
     UINT msg = down ? kDown[button] : kUp[button];
     if (down) {
-      const uint64_t now = Now();
+      // Double clicks are timed by the events' own clock: a late read of the queue must
+      // neither make one nor break one.
+      const uint64_t at = time ? time : Now();
       const bool dbl = (w->classStyle & CS_DBLCLKS) && s.lastClickWnd == target && s.lastClickButton == button &&
-                       now - s.lastClickTime <= GetDoubleClickTime() && std::abs(screen.x - s.lastClickPt.x) <= 2 &&
+                       at - s.lastClickTime <= GetDoubleClickTime() && std::abs(screen.x - s.lastClickPt.x) <= 2 &&
                        std::abs(screen.y - s.lastClickPt.y) <= 2;
       if (dbl) {
         msg = kDbl[button];
         s.lastClickButton = -1;
       } else {
-        s.lastClickWnd = target, s.lastClickButton = button, s.lastClickTime = now, s.lastClickPt = screen;
+        s.lastClickWnd = target, s.lastClickButton = button, s.lastClickTime = at, s.lastClickPt = screen;
       }
       if (!s.capture && s.active != target && !w->popup) activate = target;
     }
-    PostToWindow(target, msg, MouseKeyFlags(), ClientPointParam(*w, screen));
+    PostInputToWindow(target, msg, MouseKeyFlags(), ClientPointParam(*w, screen), time);
   }
   if (activate) RequestActivation(activate);
 }
@@ -1241,7 +1284,7 @@ void InputWheel(HWND under, POINT screen, int delta) {
   WindowRec* w = Find(target);
   if (!w || !w->enabled) return;
   const WPARAM wp = (static_cast<WPARAM>(static_cast<WORD>(static_cast<SHORT>(delta))) << 16) | MouseKeyFlags();
-  PostToWindow(target, WM_MOUSEWHEEL, wp, MAKELPARAM(screen.x, screen.y));
+  PostInputToWindow(target, WM_MOUSEWHEEL, wp, MAKELPARAM(screen.x, screen.y));
 }
 
 void InputPointerLeft(HWND hwnd) {
@@ -1268,7 +1311,7 @@ void InputKey(UINT vk, bool down, wchar_t character) {
   const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lp = 1 | (down ? 0 : (LPARAM{3} << 30));
   if (down && character) lp |= static_cast<LPARAM>(static_cast<uint64_t>(character) << 32);
-  PostToWindow(s.active, msg, vk, lp);
+  PostInputToWindow(s.active, msg, vk, lp);
 }
 
 void InputActivate(HWND hwnd, bool active) {

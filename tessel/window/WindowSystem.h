@@ -107,6 +107,8 @@ HWND SetCapture(HWND hwnd);
 bool ReleaseCapture();
 HWND GetCapture();
 bool TrackMouseEvent(DWORD flags, HWND hwnd, DWORD hoverMs);
+// The key as it was when the input message this thread is handling happened (the live state
+// for a thread that has handled none); GetAsyncKeyState is always the live state.
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
 bool GetCursorPos(POINT* pt);
@@ -153,7 +155,9 @@ HCURSOR LoadCursorW(HCURSOR id);
 
 // Raw input from a backend (screen coordinates; `under` is the window below the pointer).
 void InputMouseMove(HWND under, POINT screen);
-void InputMouseButton(HWND under, POINT screen, int button, bool down);  // 0 left, 1 right, 2 middle
+// Buttons: 0 left, 1 right, 2 middle. `time` is the event's own timestamp in milliseconds
+// (0: the backend's clock now); double clicks are timed by it.
+void InputMouseButton(HWND under, POINT screen, int button, bool down, DWORD time = 0);
 void InputWheel(HWND under, POINT screen, int delta);
 void InputPointerLeft(HWND hwnd);
 void InputKey(UINT vk, bool down, wchar_t character);

@@ -409,6 +409,7 @@ class X11Native final : public Backend {
     bool down = false;
     UINT vk = 0;
     wchar_t character = 0;
+    unsigned long time = 0;  // the server's timestamp of a button event
   };
 
   void ChooseVisual() {
@@ -613,6 +614,7 @@ class X11Native final : public Backend {
         if (b != Button1 && b != Button2 && b != Button3) return;
         if (ev.type == ButtonPress) AfterSystemMove(ev.xbutton.state, hwnd, out);
         raw.kind = Raw::kButton;
+        raw.time = ev.xbutton.time;
         raw.button = b == Button1 ? 0 : b == Button3 ? 1 : 2;
         raw.down = ev.type == ButtonPress;
         break;
@@ -728,7 +730,8 @@ class X11Native final : public Backend {
         Win::InputMouseMove(WindowUnder(raw.hwnd, raw.screen), raw.screen);
         break;
       case Raw::kButton:
-        Win::InputMouseButton(WindowUnder(raw.hwnd, raw.screen), raw.screen, raw.button, raw.down);
+        Win::InputMouseButton(WindowUnder(raw.hwnd, raw.screen), raw.screen, raw.button, raw.down,
+                              static_cast<DWORD>(raw.time));
         break;
       case Raw::kWheel:
         Win::InputWheel(WindowUnder(raw.hwnd, raw.screen), raw.screen, raw.button);

@@ -136,6 +136,38 @@ TEST_F(DialogTest, APressHidesTheTooltipOfTheHoveredControl) {
   EXPECT_EQ(probe->downs.size(), 1u);
 }
 
+TEST_F(DialogTest, ATooltipShowsAgainEachTimeThePointerReEntersItsControl) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  ProbeControl* top = AddProbe(dialog, 7, CRect(10, 10, 110, 50));
+  top->SetTooltip(L"top level");
+  MPanel* panel = AddPanel(dialog, 8, CRect(150, 10, 350, 200));
+  ProbeControl* inner = AddChild(panel, 9, CRect(160, 20, 220, 60));
+  inner->SetTooltip(L"inside a panel");
+  const struct {
+    CPoint in, away;
+    const wchar_t* text;
+  } cases[] = {{{20, 20}, {300, 250}, L"top level"}, {{170, 30}, {300, 150}, L"inside a panel"}};
+  for (const auto& c : cases) {
+    for (int entry = 1; entry <= 3; ++entry) {
+      backend->MouseMove(h, c.in.x, c.in.y);
+      Pump();
+      EXPECT_TRUE(pm.IsTooltipShown()) << "entry " << entry;
+      EXPECT_EQ(pm.GetTooltipText(), c.text);
+      backend->MouseMove(h, c.away.x, c.away.y);
+      Pump();
+      EXPECT_FALSE(pm.IsTooltipShown()) << "after entry " << entry;
+    }
+  }
+  // A press answers the tip: it stays away while the pointer stays on the control.
+  backend->MouseMove(h, 20, 20);
+  backend->Click(h, 20, 20);
+  backend->MouseMove(h, 25, 22);
+  Pump();
+  EXPECT_FALSE(pm.IsTooltipShown());
+}
+
 TEST_F(DialogTest, ReleaseOutsideStillReachesThePressedControlWhichStopsBeingHovered) {
   RecordingDialog dialog;
   HWND h = Open(dialog);
@@ -180,6 +212,79 @@ TEST_F(DialogTest, DeactivationWithoutAPressMovesTheHoverControlAway) {
   ASSERT_FALSE(probe->moves.empty());
   EXPECT_EQ(probe->moves.back(), CPoint(-1, -1));
   EXPECT_TRUE(probe->ups.empty());
+}
+
+TEST_F(DialogTest, AQuickFlickOnTheBackgroundMovesTheWindowAllTheWay) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 7, CRect(10, 10, 110, 50));
+  // Press, travel and release all arrive before the window handles the press; part of the
+  // travel is outside the window.
+  backend->MouseMove(h, 300, 200);
+  backend->MouseDown(h, 300, 200);
+  backend->MouseMove(h, 340, 220);
+  backend->MouseMove(h, 500, 300);
+  backend->MouseMove(h, 450, 260);
+  backend->MouseUp(h, 450, 260);
+  Pump();
+  EXPECT_EQ(dialog.GetWindowRect().TopLeft(), CPoint(250, 160));
+  EXPECT_TRUE(probe->ups.empty());  // the end of a move is no release for a control
+  // The next press is an ordinary one again.
+  backend->MouseMove(h, 20, 20);
+  backend->Click(h, 20, 20);
+  Pump();
+  EXPECT_EQ(probe->downs.size(), 1u);
+  EXPECT_EQ(dialog.GetWindowRect().TopLeft(), CPoint(250, 160));
+}
+
+TEST_F(DialogTest, DoubleClicksAreTimedByTheEventsOwnTimestamps) {
+  const struct {
+    DWORD first, second;
+    uint64_t readGapMs;  // how long after the first click the second one is read
+    size_t expectedPresses, expectedDoubleClicks;
+  } cases[] = {
+      {10000, 10200, 2000, 1, 1},  // a double click read late is still one
+      {10000, 10900, 0, 2, 0},     // two clicks read together are not one
+  };
+  for (const auto& c : cases) {
+    struct Counting : RecordingDialog {
+      int OnLButtonDblClk(UINT, CPoint) override { return ++doubleClicks; }
+      int OnLButtonDown(UINT, CPoint) override { return ++presses; }
+      size_t presses = 0, doubleClicks = 0;
+    } dialog;
+    HWND h = Open(dialog);
+    backend->SetAutoAdvance(false);
+    backend->MouseMove(h, 300, 200);
+    backend->MouseDown(h, 300, 200, 0, c.first);
+    backend->MouseUp(h, 300, 200, 0, c.first + 50);
+    backend->AdvanceClock(c.readGapMs);
+    backend->MouseDown(h, 300, 200, 0, c.second);
+    backend->MouseUp(h, 300, 200, 0, c.second + 50);
+    Pump();
+    EXPECT_EQ(dialog.presses, c.expectedPresses) << c.second - c.first;
+    EXPECT_EQ(dialog.doubleClicks, c.expectedDoubleClicks) << c.second - c.first;
+  }
+}
+
+TEST_F(DialogTest, ADoubleClickIsAPressWithItsCaptureFocusAndPressedState) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 7, CRect(10, 10, 110, 50));
+  PaintManager& pm = dialog.GetPaintManager();
+  backend->MouseMove(h, 20, 20);
+  backend->Click(h, 20, 20);
+  pm.SetFocusControl(nullptr);
+  backend->MouseDown(h, 20, 20);  // the second press of a double click
+  Pump();
+  EXPECT_TRUE(pm.IsPressed());
+  EXPECT_TRUE(pm.IsCaptured());
+  EXPECT_EQ(pm.GetFocusControl(), probe);
+  backend->MouseMove(h, 600, 20);  // held and dragged away: the control keeps the mouse
+  backend->MouseUp(h, 600, 20);
+  Pump();
+  ASSERT_EQ(probe->ups.size(), 2u);
+  EXPECT_EQ(probe->ups.back(), CPoint(600, 20));
+  EXPECT_FALSE(pm.IsPressed());
 }
 
 TEST_F(DialogTest, PressingAnEmptyPartDragsTheWindowOnlyWhenEnabled) {
@@ -270,6 +375,48 @@ TEST_F(DialogTest, TabWithoutTabStopsChangesNothingAndPassesTheKeyOn) {
   MSG tab{dialog.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
   EXPECT_EQ(dialog.PreTranslateMessage(&tab), 0);
   EXPECT_EQ(dialog.GetPaintManager().GetFocusControl(), nullptr);
+}
+
+TEST_F(DialogTest, TabWithAFocusedControlAndNoOtherTabStopKeepsTheFocusAndPassesTheKeyOn) {
+  RecordingDialog dialog;
+  Open(dialog);
+  ProbeControl* focused = AddProbe(dialog, 1, CRect(0, 0, 10, 10));
+  ProbeControl* onlyStop = AddProbe(dialog, 2, CRect(20, 0, 30, 10));
+  PaintManager& pm = dialog.GetPaintManager();
+  MSG tab{dialog.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+  pm.SetFocusControl(focused);
+  EXPECT_EQ(dialog.PreTranslateMessage(&tab), 0);  // no tab stop at all
+  EXPECT_EQ(pm.GetFocusControl(), focused);
+  onlyStop->SetTabStop(1);
+  pm.SetFocusControl(onlyStop);
+  EXPECT_EQ(dialog.PreTranslateMessage(&tab), 0);  // the only tab stop already has the focus
+  EXPECT_EQ(pm.GetFocusControl(), onlyStop);
+  EXPECT_EQ(onlyStop->focusChanges, std::vector<int>{1});
+}
+
+TEST_F(DialogTest, KeysCarryTheModifiersOfTheirOwnMomentWhenTheQueueIsReadLate) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 1, CRect(0, 0, 100, 100));
+  probe->acceptKeys = 1;
+  backend->MouseMove(h, 30, 30);
+  Pump();
+  // A burst read before the window handles any of it, as a fast typist's Ctrl+A, Ctrl+B,
+  // Shift+C, D arrives.
+  backend->KeyDown(VK_CONTROL);
+  backend->KeyDown('A'), backend->KeyUp('A');
+  backend->KeyDown('B'), backend->KeyUp('B');
+  backend->KeyUp(VK_CONTROL);
+  backend->KeyDown(VK_SHIFT);
+  backend->KeyDown('C'), backend->KeyUp('C');
+  backend->KeyUp(VK_SHIFT);
+  backend->KeyDown('D'), backend->KeyUp('D');
+  Pump();
+  std::vector<std::pair<UINT, UINT>> seen;
+  for (size_t i = 0; i < probe->keys.size(); ++i)
+    if (probe->keys[i] >= 'A' && probe->keys[i] <= 'D') seen.push_back({probe->keys[i], probe->modifiers[i]});
+  EXPECT_EQ(seen, (std::vector<std::pair<UINT, UINT>>{{'A', VK_CONTROL}, {'B', VK_CONTROL}, {'C', VK_SHIFT}, {'D', 0}}));
+  EXPECT_EQ(Win::GetAsyncKeyState(VK_CONTROL), 0);
 }
 
 TEST_F(DialogTest, KeysGoToTheHoverControlFirstThenDownTheList) {
