@@ -135,6 +135,7 @@ inline constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0
 inline constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 inline constexpr LRESULT HTCLIENT = 1, HTCAPTION = 2;
 inline constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
 
 // Mouse key flags.
 inline constexpr WPARAM MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08,

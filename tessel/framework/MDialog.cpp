@@ -82,6 +82,9 @@ LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_USER_CLOSE_REQUEST:
       return OnUserCloseWindow(static_cast<UINT>(wParam), static_cast<LONG>(lParam));
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) return OnCloseRequest();
+      break;
     default:
       break;
   }
@@ -119,6 +122,11 @@ LONG MDialog::OnMessage(UINT, UINT, UINT, LONG) { return 0; }
 
 LONG MDialog::OnUserCloseWindow(UINT wParam, LONG lParam) {
   PostMessageW(WM_CLOSE, wParam, lParam);
+  return 1;
+}
+
+LONG MDialog::OnCloseRequest() {
+  DoCancel();
   return 1;
 }
 

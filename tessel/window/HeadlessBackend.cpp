@@ -104,6 +104,16 @@ void HeadlessBackend::SetCursorNative(HWND hwnd, HCURSOR cursor) {
 
 void HeadlessBackend::ActivateNative(HWND hwnd) { Win::InputActivate(hwnd, true); }
 
+void HeadlessBackend::SetPopupGrab(HWND hwnd) {
+  std::lock_guard<std::mutex> g(mu_);
+  popupGrab_ = hwnd;
+}
+
+HWND HeadlessBackend::PopupGrab() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return popupGrab_;
+}
+
 bool HeadlessBackend::Pump(bool wait, uint64_t deadlineMs) {
   if (!wait) return true;
   std::unique_lock<std::mutex> g(mu_);
@@ -190,6 +200,15 @@ void HeadlessBackend::Wheel(HWND hwnd, int x, int y, int delta) {
 void HeadlessBackend::KeyDown(UINT vk, wchar_t character) { Win::InputKey(vk, true, character); }
 void HeadlessBackend::KeyUp(UINT vk) { Win::InputKey(vk, false, 0); }
 void HeadlessBackend::Activate(HWND hwnd, bool active) { Win::InputActivate(hwnd, active); }
+void HeadlessBackend::CloseRequest(HWND hwnd) { Win::InputCloseRequest(hwnd); }
+
+void HeadlessBackend::DestroyFromOutside(HWND hwnd) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    surfaces_.erase(hwnd);
+  }
+  Win::InputDestroyed(hwnd);
+}
 
 int HeadlessBackend::PumpPending() {
   int count = 0;

@@ -46,6 +46,9 @@ class HeadlessBackend : public Backend {
                bool alpha) override;
   void SetCursorNative(HWND hwnd, HCURSOR cursor) override;
   void ActivateNative(HWND hwnd) override;
+  void SetPopupGrab(HWND hwnd) override;
+  // The popup that holds the keyboard and pointer, null when none.
+  HWND PopupGrab() const;
   bool Pump(bool wait, uint64_t deadlineMs) override;
   void Wake() override;
   RECT ScreenRect() override;
@@ -68,6 +71,10 @@ class HeadlessBackend : public Backend {
   void KeyDown(UINT vk, wchar_t character = 0);
   void KeyUp(UINT vk);
   void Activate(HWND hwnd, bool active);
+  // What a window manager or another program may do to a window: ask it to close, or
+  // destroy its native window outright.
+  void CloseRequest(HWND hwnd);
+  void DestroyFromOutside(HWND hwnd);
 
   // Dispatches every message that is ready now (timers that are due included); returns the count.
   static int PumpPending();
@@ -91,6 +98,7 @@ class HeadlessBackend : public Backend {
   RECT screen_;
   RECT workArea_;
   std::map<HWND, Surface> surfaces_;
+  HWND popupGrab_ = nullptr;
 };
 
 }  // namespace Tessel

@@ -326,13 +326,39 @@ void RaiseLocked(HWND hwnd) {
 
 void RequestActivation(HWND hwnd) {
   Backend* backend = nullptr;
+  bool popup = false;
   {
     Lock lock(S().mu);
     WindowRec* w = Find(hwnd);
-    if (!w || w->popup || (w->exStyle & WS_EX_NOACTIVATE)) return;
+    if (!w || (w->exStyle & WS_EX_NOACTIVATE)) return;
+    popup = w->popup;
     backend = S().backend.get();
   }
-  if (backend) backend->ActivateNative(hwnd);
+  // No window manager decides for popups: the window system activates them itself (and
+  // the backend makes sure the keyboard and the pointer reach them).
+  if (popup) InputActivate(hwnd, true);
+  else if (backend) backend->ActivateNative(hwnd);
+}
+
+bool IsActivePopupLocked() {
+  WindowRec* w = Find(S().active);
+  return w && w->popup;
+}
+
+// Whether `hwnd` is `popup` or one of the windows it owns (a submenu, its tip).
+bool WithinPopupLocked(HWND hwnd, HWND popup) {
+  for (WindowRec* w = Find(hwnd); w; w = Find(w->owner))
+    if (w->hwnd == popup) return true;
+  return false;
+}
+
+// A popup that goes away (hidden or destroyed) while active hands activation back.
+void GiveBackPopupActivation(HWND hwnd) {
+  {
+    Lock lock(S().mu);
+    if (S().active != hwnd || !IsActivePopupLocked()) return;
+  }
+  InputActivate(hwnd, false);
 }
 
 // The calls of a window that goes away. Their captures are released by the caller once it
@@ -518,6 +544,7 @@ bool DestroyWindow(HWND hwnd) {
       if (other.owner == hwnd && !other.destroying) owned.push_back(other.hwnd);
   }
   for (HWND h : owned) DestroyWindow(h);
+  GiveBackPopupActivation(hwnd);
   {
     Lock lock(S().mu);
     WindowRec* w = Find(hwnd);
@@ -590,9 +617,10 @@ bool ShowWindow(HWND hwnd, int cmd) {
       w->invalid = ClientOf(*w);
       RaiseLocked(hwnd);
     }
-    if (!w->visible && S().active == hwnd) S().active = nullptr;
+    if (!w->visible && S().active == hwnd && !w->popup) S().active = nullptr;
     if (w->visible) WakeThread(w->thread);
   }
+  if (cmd == SW_HIDE) GiveBackPopupActivation(hwnd);
   if (move) B().MoveNative(hwnd, moveTo);
   if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) B().MinimizeNative(hwnd);
   else B().ShowNative(hwnd, cmd != SW_HIDE);
@@ -1145,6 +1173,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETICON:
       return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
     default:
       return 0;
   }
@@ -1243,6 +1274,14 @@ void InputMouseButton(HWND under, POINT screen, int button, bool down, DWORD tim
   static constexpr UINT kDbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
   static constexpr int kVk[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
   if (button < 0 || button > 2) return;
+  HWND lostPopup = nullptr;
+  if (down) {
+    Lock lock(S().mu);
+    if (IsActivePopupLocked() && !WithinPopupLocked(under, S().active)) lostPopup = S().active;
+  }
+  // A press outside an active popup takes its activation first; the press itself then goes
+  // where it would have gone.
+  if (lostPopup) InputActivate(lostPopup, false);
   HWND activate = nullptr;
   {
     Lock lock(S().mu);
@@ -1269,7 +1308,7 @@ void InputMouseButton(HWND under, POINT screen, int button, bool down, DWORD tim
       } else {
         s.lastClickWnd = target, s.lastClickButton = button, s.lastClickTime = at, s.lastClickPt = screen;
       }
-      if (!s.capture && s.active != target && !w->popup) activate = target;
+      if (!s.capture && s.active != target) activate = target;
     }
     PostInputToWindow(target, msg, MouseKeyFlags(), ClientPointParam(*w, screen), time);
   }
@@ -1299,6 +1338,19 @@ void InputPointerLeft(HWND hwnd) {
 
 void InputKey(UINT vk, bool down, wchar_t character) {
   if (vk > 255) return;
+  if (vk == VK_ESCAPE && down) {
+    HWND popup = nullptr;
+    {
+      Lock lock(S().mu);
+      S().keys[vk] = 0x80;
+      if (IsActivePopupLocked()) popup = S().active;
+    }
+    // Escape dismisses an active popup: it loses activation, which is how popups close.
+    if (popup) {
+      InputActivate(popup, false);
+      return;
+    }
+  }
   Lock lock(S().mu);
   State& s = S();
   s.keys[vk] = down ? 0x80 : 0;
@@ -1316,10 +1368,14 @@ void InputKey(UINT vk, bool down, wchar_t character) {
 
 void InputActivate(HWND hwnd, bool active) {
   HWND deactivated = nullptr, activated = nullptr;
+  Backend* backend = nullptr;
+  HWND grab = nullptr;
+  bool grabChanges = false;
   {
     Lock lock(S().mu);
     State& s = S();
     WindowRec* w = Find(hwnd);
+    const bool popupWasActive = IsActivePopupLocked();
     if (active) {
       if (!w || w->destroying || s.active == hwnd) return;
       deactivated = s.active;
@@ -1327,9 +1383,19 @@ void InputActivate(HWND hwnd, bool active) {
     } else {
       if (s.active != hwnd) return;
       deactivated = hwnd;
-      s.active = nullptr;
+      // A popup that loses activation gives it back to its owner; other windows leave the
+      // choice to the window manager.
+      WindowRec* owner = w && w->popup ? Find(w->owner) : nullptr;
+      activated = owner && owner->visible && !owner->destroying ? owner->hwnd : nullptr;
+      s.active = activated;
+    }
+    if (IsActivePopupLocked() || popupWasActive) {
+      grabChanges = true;
+      grab = IsActivePopupLocked() ? s.active : nullptr;
+      backend = s.backend.get();
     }
   }
+  if (grabChanges && backend) backend->SetPopupGrab(grab);
   if (deactivated) {
     SendMessageW(deactivated, WM_NCACTIVATE, 0, 0);
     SendMessageW(deactivated, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(activated));
@@ -1360,7 +1426,15 @@ void InputConfigure(HWND hwnd, const RECT& screen) {
 
 void InputCloseRequest(HWND hwnd) {
   Lock lock(S().mu);
-  PostToWindow(hwnd, WM_CLOSE, 0, 0);
+  WindowRec* w = Find(hwnd);
+  // A disabled window (the owner of a running modal dialog) cannot be closed.
+  if (!w || w->destroying || !w->enabled) return;
+  PostToWindow(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void InputDestroyed(HWND hwnd) {
+  // On the window's own thread, in order with what is already queued for it.
+  PostCall(hwnd, [hwnd] { DestroyWindow(hwnd); });
 }
 
 std::vector<HWND> VisibleWindowsBottomUp() {

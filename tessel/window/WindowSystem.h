@@ -47,6 +47,9 @@ class Backend {
   virtual void SetCursorNative(HWND, HCURSOR) {}
   // Routes every pointer event to `hwnd` (null: ends it) even outside its rectangle.
   virtual void SetCaptureNative(HWND) {}
+  // While a popup is active (null: none), the keyboard and the pointer go to the program even
+  // outside its windows, so that the popup gets its keys and hears a press outside it.
+  virtual void SetPopupGrab(HWND) {}
   // Asks for activation. A backend without a window manager reports it back at once.
   virtual void ActivateNative(HWND hwnd) = 0;
   // Reads native events (feeding them to the input entry points below). With wait set it
@@ -163,7 +166,11 @@ void InputPointerLeft(HWND hwnd);
 void InputKey(UINT vk, bool down, wchar_t character);
 void InputActivate(HWND hwnd, bool active);
 void InputConfigure(HWND hwnd, const RECT& screen);
+// The user asked to close the window from outside (the window manager's close): the window
+// gets WM_SYSCOMMAND SC_CLOSE, unless it is disabled.
 void InputCloseRequest(HWND hwnd);
+// The native window was destroyed from outside: the window follows on its own thread.
+void InputDestroyed(HWND hwnd);
 
 // The windows in stacking order, bottom first (for hit testing by backends without a server).
 std::vector<HWND> VisibleWindowsBottomUp();

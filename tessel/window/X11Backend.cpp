@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,9 +137,14 @@ class X11Native final : public Backend {
     std::lock_guard<std::mutex> g(mu_);
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    if (grabbed_ == hwnd) XUngrabPointer(display_, CurrentTime), grabbed_ = nullptr;
+    if (grabbed_ == hwnd) grabbed_ = nullptr;
+    if (popupGrab_ == hwnd) {
+      popupGrab_ = nullptr;
+      XUngrabKeyboard(display_, CurrentTime);
+    }
+    if (!grabbed_ && !popupGrab_) XUngrabPointer(display_, CurrentTime);
     XFreeGC(display_, it->second.gc);
-    XDestroyWindow(display_, it->second.xid);
+    if (!it->second.gone) XDestroyWindow(display_, it->second.xid);
     byXid_.erase(it->second.xid);
     windows_.erase(it);
     XFlush(display_);
@@ -280,18 +286,31 @@ class X11Native final : public Backend {
   void SetCaptureNative(HWND hwnd) override {
     std::lock_guard<std::mutex> g(mu_);
     if (!hwnd) {
-      if (grabbed_) XUngrabPointer(display_, CurrentTime);
       grabbed_ = nullptr;
+      // An active popup keeps the pointer: it must hear a press outside it.
+      if (NativeWindow* popup = Lookup(popupGrab_)) GrabPointer(*popup);
+      else XUngrabPointer(display_, CurrentTime);
       XFlush(display_);
       return;
     }
     NativeWindow* win = Lookup(hwnd);
     if (!win) return;
-    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-    // owner_events: our other windows still see their own events; the rest go to `hwnd`.
-    if (XGrabPointer(display_, win->xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
-        GrabSuccess)
-      grabbed_ = hwnd;
+    if (GrabPointer(*win)) grabbed_ = hwnd;
+    XFlush(display_);
+  }
+
+  void SetPopupGrab(HWND hwnd) override {
+    std::lock_guard<std::mutex> g(mu_);
+    if (popupGrab_ && popupGrab_ != hwnd) {
+      XUngrabKeyboard(display_, CurrentTime);
+      if (!grabbed_) XUngrabPointer(display_, CurrentTime);
+    }
+    popupGrab_ = hwnd;
+    if (NativeWindow* win = Lookup(hwnd)) {
+      // A window that is not viewable yet cannot be grabbed; its MapNotify does it.
+      if (win->mapped) GrabForPopup(*win);
+      else win->grabOnMap = true;
+    }
     XFlush(display_);
   }
 
@@ -393,6 +412,8 @@ class X11Native final : public Backend {
     bool wantMapped = false;
     bool wantIconic = false;
     bool focusOnMap = false;
+    bool grabOnMap = false;
+    bool gone = false;  // destroyed by someone else: no more requests for it
     RECT rect;
     std::deque<RECT> requested;  // moves asked of the server and not yet confirmed
   };
@@ -401,7 +422,7 @@ class X11Native final : public Backend {
   // window system calls back into this backend, and its lock comes first).
   struct Raw {
     enum Kind { kMove, kButton, kWheel, kLeave, kKey, kFocusIn, kFocusOut, kConfigure, kExpose, kClose, kMapped,
-                kUnmapped, kReleaseAfterMove } kind;
+                kUnmapped, kReleaseAfterMove, kDestroyed } kind;
     HWND hwnd = nullptr;
     POINT screen;
     RECT rect;
@@ -472,9 +493,10 @@ class X11Native final : public Backend {
                     reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
   }
 
+  // Null for a window someone else destroyed: nothing is asked of it any more.
   NativeWindow* Lookup(HWND hwnd) {
     auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : &it->second;
+    return it == windows_.end() || it->second.gone ? nullptr : &it->second;
   }
 
   HWND HwndOf(Window xid) const {
@@ -535,6 +557,23 @@ class X11Native final : public Backend {
     return cursor;
   }
 
+  // owner_events: our other windows still see their own events; the rest go to `win`.
+  bool GrabPointer(const NativeWindow& win) {
+    if (win.gone) return false;
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    return XGrabPointer(display_, win.xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+           GrabSuccess;
+  }
+
+  // Keys typed anywhere reach the program (the window system gives them to the popup), and
+  // a press outside our windows is reported to the popup, which loses activation by it.
+  void GrabForPopup(NativeWindow& win) {
+    win.grabOnMap = false;
+    if (win.gone) return;
+    XGrabKeyboard(display_, win.xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    GrabPointer(win);
+  }
+
   bool HasQueuedEvents() {
     std::lock_guard<std::mutex> g(mu_);
     return XPending(display_) > 0;
@@ -567,14 +606,21 @@ class X11Native final : public Backend {
       XNextEvent(display_, &ev);
       Translate(ev, batch);
     }
-    // A burst of configure events (a window being dragged) needs only its last one.
+    // A burst of configure events (a window being dragged) needs only its last one; a window
+    // destroyed from outside was unmapped on the way, which is no minimising.
     std::map<HWND, size_t> lastConfigure;
-    for (size_t i = 0; i < batch.size(); ++i)
+    std::set<HWND> destroyed;
+    for (size_t i = 0; i < batch.size(); ++i) {
       if (batch[i].kind == Raw::kConfigure) lastConfigure[batch[i].hwnd] = i;
+      if (batch[i].kind == Raw::kDestroyed) destroyed.insert(batch[i].hwnd);
+    }
     std::vector<Raw> kept;
     kept.reserve(batch.size());
-    for (size_t i = 0; i < batch.size(); ++i)
-      if (batch[i].kind != Raw::kConfigure || lastConfigure[batch[i].hwnd] == i) kept.push_back(batch[i]);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (batch[i].kind == Raw::kConfigure && lastConfigure[batch[i].hwnd] != i) continue;
+      if (batch[i].kind == Raw::kUnmapped && destroyed.count(batch[i].hwnd)) continue;
+      kept.push_back(batch[i]);
+    }
     return kept;
   }
 
@@ -586,6 +632,7 @@ class X11Native final : public Backend {
     const HWND hwnd = HwndOf(ev.xany.window);
     if (!hwnd) return;
     NativeWindow* win = Lookup(hwnd);
+    if (!win) return;  // destroyed by someone else: its last events mean nothing
     Raw raw{};
     raw.hwnd = hwnd;
     switch (ev.type) {
@@ -664,8 +711,16 @@ class X11Native final : public Backend {
           win->focusOnMap = false;
           XSetInputFocus(display_, win->xid, RevertToParent, CurrentTime);
         }
+        if (win->grabOnMap && popupGrab_ == hwnd) GrabForPopup(*win);
         if (!win->wantIconic) win->wantMapped = true;
         raw.kind = Raw::kMapped;
+        break;
+      case DestroyNotify:
+        if (ev.xdestroywindow.window != win->xid) return;
+        // Someone else destroyed it; the window system follows.
+        win->gone = true;
+        win->mapped = false;
+        raw.kind = Raw::kDestroyed;
         break;
       case UnmapNotify:
         win->mapped = false;
@@ -759,6 +814,9 @@ class X11Native final : public Backend {
       case Raw::kClose:
         Win::InputCloseRequest(raw.hwnd);
         break;
+      case Raw::kDestroyed:
+        Win::InputDestroyed(raw.hwnd);
+        break;
       case Raw::kMapped:
         if (Win::IsIconic(raw.hwnd)) Win::ShowWindow(raw.hwnd, SW_SHOWNA);
         break;
@@ -796,6 +854,7 @@ class X11Native final : public Backend {
   std::map<HCURSOR, Cursor> cursors_;
   std::vector<uint32_t> staging_;
   HWND grabbed_ = nullptr;
+  HWND popupGrab_ = nullptr;
   bool systemMovePending_ = false;
 };
 

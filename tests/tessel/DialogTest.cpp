@@ -51,6 +51,81 @@ TEST_F(DialogTest, ACloseFromAnyoneElseReturnsItsWParamAndClosingTwiceIsHarmless
   Pump();
 }
 
+TEST_F(DialogTest, TheWindowManagersCloseIsTheDialogsOwnCloseHandling) {
+  // By default a dialog's cancel; a window the user may not close this way ignores it.
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  backend->CloseRequest(h);
+  EXPECT_EQ(dialog.ShowModal(SW_SHOW), static_cast<UINT>(IDCANCEL));
+
+  struct Unclosable : RecordingDialog {
+    LONG OnCloseRequest() override { return ++requests; }
+    int requests = 0;
+  } waiting;
+  HWND w = Open(waiting);
+  backend->CloseRequest(w);
+  Pump();
+  EXPECT_EQ(waiting.requests, 1);
+  EXPECT_TRUE(Win::IsWindow(w));
+}
+
+TEST_F(DialogTest, ADisabledOwnerIgnoresTheCloseRequestWhileItsModalChildRuns) {
+  struct CountingOwner : RecordingDialog {
+    LONG OnCloseRequest() override {
+      ++requests;
+      return RecordingDialog::OnCloseRequest();
+    }
+    int requests = 0;
+  } owner;
+  struct Child : RecordingDialog {
+    void OnTimer(UINT) override {
+      KillTimer(1);
+      bench->CloseRequest(GetParentHwnd());  // the user clicks the owner's close button
+      HeadlessBackend::PumpPending();
+      DoOK();
+    }
+    HeadlessBackend* bench = nullptr;
+  } child;
+  child.bench = backend;
+  HWND ownerWnd = Open(owner);
+  child.Create(ownerWnd, L"child", WS_POPUP, 0, CRect(0, 0, 100, 80));
+  child.SetTimer(1, 10);
+  EXPECT_EQ(child.ShowModal(SW_SHOW), 1u);
+  Pump();
+  EXPECT_EQ(owner.requests, 0);
+  EXPECT_TRUE(Win::IsWindow(ownerWnd));
+  backend->CloseRequest(ownerWnd);  // enabled again: now it closes
+  EXPECT_EQ(owner.ShowModal(SW_SHOW), static_cast<UINT>(IDCANCEL));
+  EXPECT_EQ(owner.requests, 1);
+}
+
+TEST_F(DialogTest, AModalDialogDestroyedFromOutsideEndsItsLoopCleanly) {
+  struct Child : RecordingDialog {
+    void OnTimer(UINT) override {
+      KillTimer(1);
+      bench->DestroyFromOutside(GetSafeHwnd());
+    }
+    int OnDestroy() override { return ++destroyed; }
+    HeadlessBackend* bench = nullptr;
+    int destroyed = 0;
+  } child;
+  child.bench = backend;
+  RecordingDialog owner;
+  HWND ownerWnd = Open(owner);
+  HWND childWnd = child.Create(ownerWnd, L"child", WS_POPUP, 0, CRect(0, 0, 100, 80));
+  ProbeControl* probe = AddProbe(child, 3, CRect(0, 0, 50, 50));
+  probe->SetRunTimer(1);
+  probe->AddMTimer();
+  child.SetMTimer(5);
+  child.SetTimer(1, 10);
+  EXPECT_EQ(child.ShowModal(SW_SHOW), 0u);
+  EXPECT_FALSE(Win::IsWindow(childWnd));
+  EXPECT_EQ(child.destroyed, 1);
+  EXPECT_EQ(child.GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(Win::IsWindowEnabled(ownerWnd));
+  EXPECT_FALSE(child.GetPaintManager().IsInitialised());  // its data went the usual way
+}
+
 TEST_F(DialogTest, AModalChildDisablesItsOwnerUntilItCloses) {
   struct Child : RecordingDialog {
     void OnTimer(UINT) override {
