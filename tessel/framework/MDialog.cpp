@@ -183,7 +183,13 @@ int MDialog::DoYes() { return PostMessageW(WM_USER_CLOSE_REQUEST, IDYES, 0); }
 int MDialog::DoNo() { return PostMessageW(WM_USER_CLOSE_REQUEST, IDNO, 0); }
 
 void MDialog::SetupBackTranslucent() {
-  if (m_alpha != 255 || m_colorKey != 0xFFFFFF) ModifyExStyle(0, WS_EX_LAYERED);
+  if (m_alpha != 255) {
+    ModifyExStyle(0, WS_EX_LAYERED);
+    Win::SetLayeredWindowAttributes(m_hWnd, 0, m_alpha, LWA_ALPHA);
+  } else if (m_colorKey != 0xFFFFFF) {
+    ModifyExStyle(0, WS_EX_LAYERED);
+    Win::SetLayeredWindowAttributes(m_hWnd, m_colorKey, 255, LWA_COLORKEY);
+  }
 }
 
 }  // namespace Tessel

@@ -658,6 +658,14 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
           RouteKey(static_cast<UINT>(wParam));
           result = 1;
           break;
+        case WM_COMMAND:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+          // From a child window (an edit window a control opened): back to that child, whose
+          // object is the control's, as msg + OCM_BASE.
+          if (lParam && Win::IsWindow(reinterpret_cast<HWND>(lParam)))
+            result = Win::SendMessageW(reinterpret_cast<HWND>(lParam), msg + OCM_BASE, wParam, lParam);
+          break;
         case WM_TIMER:
           OnTimerMessage(static_cast<UINT>(wParam));
           break;

@@ -39,6 +39,10 @@ struct WindowRec {
   bool zoomed = false;
   bool destroying = false;
   bool popup = false;
+  bool topmost = false;
+  COLORREF layeredKey = 0;
+  BYTE layeredAlpha = 255;
+  DWORD layeredFlags = 0;
   RECT restoreRect;
   LONG_PTR userData = 0;
   std::map<std::wstring, void*> props;
@@ -318,10 +322,18 @@ void SendSize(HWND hwnd, WPARAM kind) {
   SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(rc.right, rc.bottom));
 }
 
+// To the top of its layer: topmost windows stay above all others.
 void RaiseLocked(HWND hwnd) {
   auto& z = S().zorder;
   z.erase(std::remove(z.begin(), z.end(), hwnd), z.end());
-  z.push_back(hwnd);
+  WindowRec* w = Find(hwnd);
+  auto at = z.end();
+  if (w && !w->topmost)
+    at = std::find_if(z.begin(), z.end(), [](HWND h) {
+      WindowRec* other = Find(h);
+      return other && other->topmost;
+    });
+  z.insert(at, hwnd);
 }
 
 void RequestActivation(HWND hwnd) {
@@ -387,6 +399,33 @@ void ForgetWindowLocked(HWND hwnd) {
   s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(), [&](const TimerRec& t) { return t.hwnd == hwnd; }),
                  s.timers.end());
   s.zorder.erase(std::remove(s.zorder.begin(), s.zorder.end(), hwnd), s.zorder.end());
+}
+
+// The pixels of `rect` as a layered window shows them: opaque unless `alpha`, pixels whose
+// colour is the key transparent, everything scaled by the constant alpha. Premultiplied ARGB;
+// the key is compared with the straight colour, so a fill drawn nearly opaque still matches.
+std::vector<uint32_t> ApplyLayering(const uint32_t* pixels, int stride, int width, int height, const RECT& rect,
+                                   bool alpha, COLORREF key, BYTE constantAlpha, DWORD flags) {
+  std::vector<uint32_t> out(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+  const uint32_t keyRgb = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+  for (int y = std::max(0, rect.top); y < std::min(rect.bottom, height); ++y)
+    for (int x = std::max(0, rect.left); x < std::min(rect.right, width); ++x) {
+      uint32_t p = pixels[static_cast<size_t>(y) * stride + x];
+      const uint32_t a = p >> 24;
+      bool keyed = false;
+      if ((flags & LWA_COLORKEY) && a) {
+        auto straight = [&](int shift) { return (((p >> shift) & 0xFF) * 255 + a / 2) / a; };
+        keyed = ((straight(16) << 16) | (straight(8) << 8) | straight(0)) == keyRgb;
+      }
+      if (keyed) p = 0;
+      else if (!alpha) p |= 0xFF000000u;
+      if (flags & LWA_ALPHA) {
+        auto scale = [&](int shift) { return (((p >> shift) & 0xFF) * constantAlpha + 127) / 255 << shift; };
+        p = scale(24) | scale(16) | scale(8) | scale(0);
+      }
+      out[static_cast<size_t>(y) * width + x] = p;
+    }
+  return out;
 }
 
 // A press on a window's background hands the window to the mouse (WM_NCLBUTTONDOWN with
@@ -502,9 +541,10 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* tit
     rec.restoreRect = rec.rect;
     rec.owner = Find(parent) ? parent : nullptr;
     rec.popup = (exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) != 0;
+    rec.topmost = (exStyle & WS_EX_TOPMOST) != 0;
     params = {rec.rect, rec.title, rec.popup, true, rec.owner};
     s.windows.emplace(Key(hwnd), std::move(rec));
-    s.zorder.push_back(hwnd);
+    RaiseLocked(hwnd);
   }
   if (!B().CreateNative(hwnd, params)) {
     Lock lock(S().mu);
@@ -621,7 +661,10 @@ bool ShowWindow(HWND hwnd, int cmd) {
     if (w->visible) WakeThread(w->thread);
   }
   if (cmd == SW_HIDE) GiveBackPopupActivation(hwnd);
-  if (move) B().MoveNative(hwnd, moveTo);
+  if (move) {
+    B().MoveNative(hwnd, moveTo);
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(moveTo.left, moveTo.top));
+  }
   if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) B().MinimizeNative(hwnd);
   else B().ShowNative(hwnd, cmd != SW_HIDE);
   if (sizeKind != ~WPARAM{0}) SendSize(hwnd, sizeKind);
@@ -791,12 +834,21 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
   return true;
 }
 
-bool SetWindowPos(HWND hwnd, HWND /*after*/, int x, int y, int cx, int cy, UINT flags) {
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   RECT before, after;
+  int topmostChange = -1;
   {
     Lock lock(S().mu);
     WindowRec* w = Find(hwnd);
     if (!w || w->destroying) return false;
+    if (!(flags & SWP_NOZORDER)) {
+      if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+        const bool topmost = insertAfter == HWND_TOPMOST;
+        if (w->topmost != topmost) topmostChange = topmost ? 1 : 0;
+        w->topmost = topmost;
+      }
+      if (insertAfter != HWND_BOTTOM) RaiseLocked(hwnd);
+    }
     before = after = w->rect;
     if (!(flags & SWP_NOMOVE)) {
       after.right = x + (after.right - after.left), after.bottom = y + (after.bottom - after.top);
@@ -815,8 +867,12 @@ bool SetWindowPos(HWND hwnd, HWND /*after*/, int x, int y, int cx, int cy, UINT 
     w->rect = after;
     if (sized) w->invalid = ClientOf(*w);
   }
-  if (after.left != before.left || after.top != before.top || sized) B().MoveNative(hwnd, after);
+  const bool moved = after.left != before.left || after.top != before.top;
+  if (topmostChange >= 0) B().SetTopmostNative(hwnd, topmostChange == 1);
+  if (moved || sized) B().MoveNative(hwnd, after);
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  // Moves the toolkit makes itself are reported as the window manager's are.
+  if (moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
   if (sized) SendSize(hwnd, SIZE_RESTORED);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
@@ -843,6 +899,32 @@ bool ScreenToClient(HWND hwnd, POINT* pt) {
   if (!w || !pt) return false;
   pt->x -= w->rect.left, pt->y -= w->rect.top;
   return true;
+}
+
+bool SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+  Lock lock(S().mu);
+  WindowRec* w = Find(hwnd);
+  if (!w || w->destroying) return false;
+  w->layeredKey = key & 0xFFFFFF, w->layeredAlpha = alpha, w->layeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
+  w->invalid = ClientOf(*w);
+  WakeThread(w->thread);
+  return true;
+}
+
+bool GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+  Lock lock(S().mu);
+  WindowRec* w = Find(hwnd);
+  if (!w) return false;
+  if (key) *key = w->layeredKey;
+  if (alpha) *alpha = w->layeredAlpha;
+  if (flags) *flags = w->layeredFlags;
+  return true;
+}
+
+bool IsTopmost(HWND hwnd) {
+  Lock lock(S().mu);
+  WindowRec* w = Find(hwnd);
+  return w && w->topmost;
 }
 
 bool SetWindowIcon(HWND hwnd, int width, int height, const uint32_t* argb) {
@@ -1020,8 +1102,17 @@ bool UpdateWindow(HWND hwnd) {
 
 void PresentBuffer(HWND hwnd, const uint32_t* pixels, int stridePixels, int width, int height, const RECT& rect,
                    bool alpha) {
-  if (!IsWindow(hwnd) || !pixels) return;
-  B().Present(hwnd, pixels, stridePixels, width, height, rect, alpha);
+  COLORREF key = 0;
+  BYTE constantAlpha = 255;
+  DWORD flags = 0;
+  if (!pixels || !GetLayeredWindowAttributes(hwnd, &key, &constantAlpha, &flags) || !IsWindow(hwnd)) return;
+  if (!flags) {
+    B().Present(hwnd, pixels, stridePixels, width, height, rect, alpha);
+    return;
+  }
+  const std::vector<uint32_t> layered = ApplyLayering(pixels, stridePixels, width, height, rect, alpha, key,
+                                                      constantAlpha, flags);
+  B().Present(hwnd, layered.data(), width, width, height, rect, true);
 }
 
 bool PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -50,6 +50,8 @@ class Backend {
   // While a popup is active (null: none), the keyboard and the pointer go to the program even
   // outside its windows, so that the popup gets its keys and hears a press outside it.
   virtual void SetPopupGrab(HWND) {}
+  // Keeps the window above the others (a window manager's "above" state, else raising it).
+  virtual void SetTopmostNative(HWND, bool) {}
   // Asks for activation. A backend without a window manager reports it back at once.
   virtual void ActivateNative(HWND hwnd) = 0;
   // Reads native events (feeding them to the input entry points below). With wait set it
@@ -100,6 +102,11 @@ bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool repaint);
 bool ClientToScreen(HWND hwnd, POINT* pt);
 bool ScreenToClient(HWND hwnd, POINT* pt);
 bool SetWindowIcon(HWND hwnd, int width, int height, const uint32_t* argb);
+// A layered window's colour key (pixels of that COLORREF colour are transparent) and constant
+// alpha, applied to everything the window presents from now on.
+bool SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+bool GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+bool IsTopmost(HWND hwnd);
 
 // Focus, activation, capture.
 HWND SetFocus(HWND hwnd);

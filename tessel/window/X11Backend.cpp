@@ -71,7 +71,8 @@ class X11Native final : public Backend {
                            "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WORKAREA",
                            "_NET_WM_MOVERESIZE", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK",
                            "_NET_ACTIVE_WINDOW", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                           "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_PID"};
+                           "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_PID",
+                           "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"};
     static_assert(sizeof names / sizeof *names == kAtomCount);
     XInternAtoms(display_, const_cast<char**>(names), kAtomCount, False, atoms_);
     ChooseVisual();
@@ -158,6 +159,7 @@ class X11Native final : public Backend {
     win->wantIconic = false;
     if (show) {
       XMapRaised(display_, win->xid);
+      if (!win->topmost) RaiseTopmostWithoutManager();
     } else if (win->popup) {
       XUnmapWindow(display_, win->xid);
     } else {
@@ -299,6 +301,36 @@ class X11Native final : public Backend {
     XFlush(display_);
   }
 
+  void SetTopmostNative(HWND hwnd, bool topmost) override {
+    std::lock_guard<std::mutex> g(mu_);
+    NativeWindow* win = Lookup(hwnd);
+    if (!win) return;
+    win->topmost = topmost;
+    if (WindowManagerRunning() && !win->popup) {
+      // The state list is read at map time; a mapped window asks the window manager.
+      if (win->mapped) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = win->xid;
+        ev.xclient.message_type = atoms_[kNetWmState];
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = topmost ? 1 : 0;  // add or remove
+        ev.xclient.data.l[1] = static_cast<long>(atoms_[kNetWmStateAbove]);
+        ev.xclient.data.l[3] = 1;  // from an application
+        XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+      } else if (topmost) {
+        Atom above = atoms_[kNetWmStateAbove];
+        XChangeProperty(display_, win->xid, atoms_[kNetWmState], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&above), 1);
+      } else {
+        XDeleteProperty(display_, win->xid, atoms_[kNetWmState]);
+      }
+    } else if (topmost) {
+      XRaiseWindow(display_, win->xid);
+    }
+    XFlush(display_);
+  }
+
   void SetPopupGrab(HWND hwnd) override {
     std::lock_guard<std::mutex> g(mu_);
     if (popupGrab_ && popupGrab_ != hwnd) {
@@ -399,6 +431,8 @@ class X11Native final : public Backend {
     kNetWmWindowTypeDialog,
     kNetWmWindowTypeTooltip,
     kNetWmPid,
+    kNetWmState,
+    kNetWmStateAbove,
     kAtomCount
   };
 
@@ -413,6 +447,7 @@ class X11Native final : public Backend {
     bool wantIconic = false;
     bool focusOnMap = false;
     bool grabOnMap = false;
+    bool topmost = false;
     bool gone = false;  // destroyed by someone else: no more requests for it
     RECT rect;
     std::deque<RECT> requested;  // moves asked of the server and not yet confirmed
@@ -572,6 +607,14 @@ class X11Native final : public Backend {
     if (win.gone) return;
     XGrabKeyboard(display_, win.xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     GrabPointer(win);
+  }
+
+  // Without a window manager nothing keeps topmost windows above: each window shown is
+  // followed by raising them again.
+  void RaiseTopmostWithoutManager() {
+    if (WindowManagerRunning()) return;
+    for (auto& [hwnd, win] : windows_)
+      if (win.topmost && win.mapped && !win.gone) XRaiseWindow(display_, win.xid);
   }
 
   bool HasQueuedEvents() {

@@ -164,6 +164,35 @@ TEST_F(DialogTest, AnotherThreadReachesTheDialogOnlyThroughCallsOnItsThread) {
   EXPECT_EQ(enabledSeen.size(), 2u);
 }
 
+TEST_F(DialogTest, CommandAndColourMessagesFromAChildWindowAreReflectedToIt) {
+  struct Edit {
+    static std::vector<MSG>& Seen() {
+      static std::vector<MSG> seen;
+      return seen;
+    }
+    static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+      if (m < OCM_BASE) return Win::DefWindowProcW(h, m, w, l);
+      Seen().push_back({h, m, w, l, 0, {}});
+      return 0x5151;
+    }
+  };
+  Edit::Seen().clear();
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  Win::RegisterClassW(L"FSEditWindow", &Edit::Proc, 0);
+  HWND edit = Win::CreateWindowExW(0, L"FSEditWindow", L"", WS_POPUP, 0, 0, 10, 10, h, nullptr, nullptr);
+  const LPARAM child = reinterpret_cast<LPARAM>(edit);
+  for (UINT msg : {WM_COMMAND, WM_CTLCOLOREDIT, WM_CTLCOLORSTATIC})
+    EXPECT_EQ(Win::SendMessageW(h, msg, 0x03000007, child), 0x5151) << msg;
+  Win::SendMessageW(h, WM_COMMAND, 0x03000007, 0);  // a menu's or an accelerator's: not reflected
+  ASSERT_EQ(Edit::Seen().size(), 3u);
+  EXPECT_EQ(Edit::Seen()[0].message, OCM_BASE + WM_COMMAND);
+  EXPECT_EQ(Edit::Seen()[1].message, OCM_BASE + WM_CTLCOLOREDIT);
+  EXPECT_EQ(Edit::Seen()[2].message, OCM_BASE + WM_CTLCOLORSTATIC);
+  EXPECT_EQ(Edit::Seen()[0].wParam, 0x03000007u);
+  EXPECT_EQ(Edit::Seen()[0].lParam, child);
+}
+
 TEST_F(DialogTest, CentringClampsToTheWorkArea) {
   RecordingDialog dialog;
   Open(dialog, CRect(0, 0, 1200, 720));

@@ -116,7 +116,9 @@ TEST_F(PopupTest, APopupLosesActivationAndClosesOnEachWayOut) {
     EXPECT_EQ(Win::GetActiveWindow() == ownerWnd, c.ownerActiveAfter) << c.what;
     EXPECT_TRUE(std::find(inOwner->keys.begin(), inOwner->keys.end(), UINT{VK_ESCAPE}) == inOwner->keys.end())
         << c.what << ": the Escape that closed the popup is not the owner's";
-    if (c.way == kPressOnOwner) EXPECT_EQ(inOwner->downs.size(), 1u) << "the press itself still reaches the owner";
+    if (c.way == kPressOnOwner) {
+      EXPECT_EQ(inOwner->downs.size(), 1u) << "the press itself still reaches the owner";
+    }
   }
 }
 

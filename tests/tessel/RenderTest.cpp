@@ -238,6 +238,95 @@ TEST_F(RenderTest, LayeredWindowsPresentTheWholeBufferWithAlpha) {
   EXPECT_TRUE(dialog.GetExStyle() & WS_EX_LAYERED);
 }
 
+TEST_F(RenderTest, ALayeredDialogsColourKeyAndConstantAlphaReachTheScreen) {
+  // An opaque patch of the key colour, as a drop-down list's background image has in its
+  // corners.
+  struct KeyPatch : MControl {
+    using MControl::MControl;
+    void DrawControl(HDC& dc, CRect) override { MRender::DrawColor(dc, m_rect, 0xFFF1F1F1); }
+  };
+  const struct {
+    COLORREF key;
+    BYTE alpha;
+    uint32_t patch, border;
+  } cases[] = {
+      {0xF1F1F1, 255, 0x00000000u, 0xFF575757u},  // the key colour is see-through, the rest opaque
+      {0xFFFFFF, 128, 0x80797979u, 0x802B2B2Bu},  // half transparent everywhere
+  };
+  for (const auto& c : cases) {
+    RecordingDialog dialog;
+    dialog.SetColorKey(c.key);
+    dialog.SetAlpha(c.alpha);
+    HWND h = Open(dialog);
+    dialog.GetPaintManager().AppendControl(1, std::make_unique<KeyPatch>(&dialog, 1, CRect(100, 100, 300, 200)));
+    Win::InvalidateRect(h, nullptr, false);
+    Pump();
+    auto near = [](uint32_t a, uint32_t b) {
+      for (int shift : {0, 8, 16, 24})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+      return true;
+    };
+    EXPECT_TRUE(near(backend->Pixel(h, 200, 150), c.patch)) << std::hex << backend->Pixel(h, 200, 150);
+    EXPECT_TRUE(near(backend->Pixel(h, 0, 0), c.border)) << std::hex << backend->Pixel(h, 0, 0);
+    EXPECT_TRUE(dialog.GetExStyle() & WS_EX_LAYERED);
+  }
+}
+
+// An .ico with a 2 x 2 24-bit image (mask: top-left transparent) and a 4 x 4 32-bit one.
+std::vector<uint8_t> SmallIco() {
+  std::vector<uint8_t> f = {0, 0, 1, 0, 2, 0};
+  auto u16 = [&](uint32_t v) { f.push_back(v & 0xFF), f.push_back((v >> 8) & 0xFF); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  auto dibHeader = [&](int w, int h, int depth) {
+    u32(40), u32(w), u32(2 * h), u16(1), u16(depth), u32(0), u32(0), u32(0), u32(0), u32(0), u32(0);
+  };
+  const uint32_t small = 40 + 2 * 8 + 2 * 4, large = 40 + 4 * 16 + 4 * 4;
+  f.insert(f.end(), {2, 2, 0, 0}), u16(1), u16(24), u32(small), u32(6 + 32);
+  f.insert(f.end(), {4, 4, 0, 0}), u16(1), u16(32), u32(large), u32(6 + 32 + small);
+  dibHeader(2, 2, 24);
+  for (int i = 0; i < 2; ++i) f.insert(f.end(), {0, 0, 0xFF, 0, 0xFF, 0, 0, 0});  // red, green; row padding
+  f.insert(f.end(), {0x00, 0, 0, 0, 0x80, 0, 0, 0});                           // bottom row opaque; top-left not
+  dibHeader(4, 4, 32);
+  for (int i = 0; i < 16; ++i) f.insert(f.end(), {0xFF, 0, 0, 0x80});            // blue, half transparent
+  for (int i = 0; i < 4; ++i) u32(0);
+  return f;
+}
+
+TEST_F(RenderTest, IconsComeFromTheLargestImageOfAnIcoFile) {
+  const auto ico = SmallIco();
+  const std::filesystem::path file = dir.path() / "small.ico";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(ico.data()), ico.size());
+  auto icon = MRender::LoadIconFromFile(file.wstring());
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->GetWidth(), 4);
+  cairo_surface_flush(icon->Surface());
+  EXPECT_EQ(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(icon->Surface())), 0x80000080u);
+  // The first entry alone: the mask shapes a bitmap without alpha.
+  auto small = ico;
+  small[4] = 1;
+  auto two = Image::FromMemory(small.data(), small.size());
+  ASSERT_TRUE(two);
+  cairo_surface_flush(two->Surface());
+  const auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(two->Surface()));
+  const int stride = cairo_image_surface_get_stride(two->Surface()) / 4;
+  EXPECT_EQ(px[0], 0u);                    // masked out
+  EXPECT_EQ(px[1], 0xFF00FF00u);           // green
+  EXPECT_EQ(px[stride], 0xFFFF0000u);      // red
+  // Damaged files give nothing, whatever their damage.
+  for (size_t cut : {size_t{6}, size_t{30}, size_t{70}, ico.size() - 40}) {
+    std::vector<uint8_t> truncated(ico.begin(), ico.begin() + cut);
+    EXPECT_EQ(Image::FromMemory(truncated.data(), truncated.size()), nullptr) << cut;
+  }
+  auto lying = ico;
+  lying[6 + 16 + 12] = 0xF0;  // the large image's offset points past the end
+  EXPECT_EQ(Image::FromMemory(lying.data(), lying.size()), nullptr);
+  EXPECT_EQ(MRender::LoadIconFromFile(L"/nonexistent/Corvid.ico"), nullptr);
+  // The program's own icon, as the tray loads it.
+  auto program = MRender::LoadIconFromFile(CString(L"" CORVID_PROGRAM_DIR) + L"skins/theme1/Corvid.ico");
+  ASSERT_TRUE(program);
+  EXPECT_GE(program->GetWidth(), 32);
+}
+
 TEST_F(RenderTest, CAreaBlendsItsColourOverTheBackground) {
   RecordingDialog dialog;
   HWND h = Open(dialog);
