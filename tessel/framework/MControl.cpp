@@ -308,6 +308,7 @@ void MControl::Draw(HDC& dc, CRect clip) {
   for (MControl* area : GetAreas())
     if (area->GetRect().Intersects(m_rect)) area->Draw(dc, clip);
   DrawControl(dc, clip);
+  m_drawn = 1;
   DrawSubControls(dc, clip);
 }
 
@@ -483,14 +484,18 @@ void MControl::DrawFromCache(HDC& dc, int states, int state,
   const int w = m_rect.Width(), h = m_rect.Height();
   if (w <= 0 || h <= 0 || states <= 0 || !dc) return;
   state = std::clamp(state, 0, states - 1);
+  m_usesCache = 1;
   if (!m_update || !m_memDC) {
     UpdateMemDC(dc, rows ? w : w * states, rows ? h * states : h);
     cairo_surface_t* background = cairo_get_target(dc);
+    // Where the slice lands on the target's pixels.
+    double x = m_rect.left, y = m_rect.top;
+    cairo_user_to_device(dc, &x, &y);
     for (int i = 0; i < states; ++i) {
       const CRect slice = rows ? CRect(0, i * h, w, (i + 1) * h) : CRect(i * w, 0, (i + 1) * w, h);
       cairo_save(m_memDC);
       cairo_set_operator(m_memDC, CAIRO_OPERATOR_SOURCE);
-      cairo_set_source_surface(m_memDC, background, slice.left - m_rect.left, slice.top - m_rect.top);
+      cairo_set_source_surface(m_memDC, background, slice.left - x, slice.top - y);
       cairo_rectangle(m_memDC, slice.left, slice.top, w, h);
       cairo_fill(m_memDC);
       cairo_restore(m_memDC);

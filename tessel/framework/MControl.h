@@ -131,6 +131,9 @@ class MControl : public MObject {
   void SetKeyNotify(int on) { m_keyNotify = on; }
   void SetHotKey(UINT vk, UINT modifier) { m_hotKey = vk, m_hotKeyModifier = modifier; }
   int GetUpdate() const { return m_update; }
+  // Whether the next Draw captures what lies under the control: it has never been drawn, or
+  // its render cache is stale. The paint pass then redraws all that lies under it first.
+  int NeedsBackground() const { return !m_drawn || (m_usesCache && (!m_update || !m_memDC)); }
   int IsAnimating() const { return m_animating; }
 
   // Sends a notification with this control's id to the parent.
@@ -164,7 +167,9 @@ class MControl : public MObject {
   HDC GetAnimateDC() const { return m_animDC; }
   // The common way to draw: when the cache is stale, `states` slices of the control's size
   // (side by side, or stacked with `rows`) each start as the pixels under the control and
-  // `render` draws state i into slice i; then slice `state` is copied to the target.
+  // `render` draws state i into slice i; then slice `state` is copied to the target. The
+  // pixels are taken where the slice will be copied to, also when the target draws through
+  // a translation (a page sliding in).
   void DrawFromCache(HDC& dc, int states, int state, const std::function<void(HDC& cache, const CRect& slice, int state)>& render,
                      bool rows = false);
 
@@ -196,6 +201,8 @@ class MControl : public MObject {
   std::atomic<int> m_update{0};
   std::atomic<int> m_animating{0};
   std::atomic<int> m_runTimer{0};
+  int m_drawn = 0;
+  int m_usesCache = 0;
   int m_imageECM = 0;
   std::vector<std::unique_ptr<MControl>> m_areaChildren;
   std::vector<std::unique_ptr<MControl>> m_controlChildren;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "tessel/window/WindowSystem.h"
@@ -1076,6 +1077,28 @@ void PaintManager::DrawBackground(HDC dc) {
   MRender::DrawColor(dc, inner, Color::FromCOLORREF(m_fillColor, 0xFE).GetValue());
 }
 
+CRect PaintManager::WithStaleControls(CRect clip) {
+  // Growing the area may reach further stale controls: repeat until it stops growing.
+  for (bool grew = true; grew;) {
+    grew = false;
+    std::function<void(MControl*)> visit = [&](MControl* c) {
+      if (!c->IsVisible() || !c->GetRect().Intersects(clip)) return;
+      if (c->NeedsBackground()) {
+        CRect both;
+        both.UnionRect(clip, c->GetRect());
+        if (both != clip) clip = both, grew = true;
+      }
+      for (MControl* child : c->GetAreas()) visit(child);
+      for (MControl* child : c->GetControls()) visit(child);
+    };
+    ForEachTopLevel(true, [&](MControl* c) {
+      visit(c);
+      return false;
+    });
+  }
+  return clip;
+}
+
 void PaintManager::DrawControl(HDC& dc, CRect clip) {
   DrawBackground(dc);
   ForEachTopLevel(true, [&](MControl* c) {
@@ -1121,26 +1144,29 @@ LRESULT PaintManager::OnPaint() {
     target = cairo_get_target(m_backBuffer);
   }
   HDC dc = m_backBuffer;
-  const CRect clip = m_layered ? client : update;
+  // A control that captures its background this time gets all of it drawn fresh first;
+  // outside the update it would otherwise capture its own previous frame.
+  CRect clip = m_layered ? client : WithStaleControls(update);
+  clip.IntersectRect(clip, client);
   cairo_save(dc);
   cairo_rectangle(dc, clip.left, clip.top, clip.Width(), clip.Height());
   cairo_clip(dc);
-  if (m_layered) {
-    cairo_save(dc);
-    cairo_set_operator(dc, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(dc);
-    cairo_restore(dc);
-  }
+  // Every paint starts from a cleared buffer, as if it were new: the background is drawn
+  // nearly opaque, and the last frame must not show through it.
+  cairo_save(dc);
+  cairo_set_operator(dc, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(dc);
+  cairo_restore(dc);
   DrawControl(dc, clip);
-  DrawCaret(dc, update);
+  DrawCaret(dc, clip);
   cairo_restore(dc);
   cairo_surface_flush(target);
   auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
   const int stride = cairo_image_surface_get_stride(target) / 4;
   if (m_layered) {
     // Pixels written without alpha but with colour are meant to be opaque.
-    for (int y = std::max(0, update.top); y < std::min(update.bottom, client.Height()); ++y)
-      for (int x = std::max(0, update.left); x < std::min(update.right, client.Width()); ++x) {
+    for (int y = std::max(0, clip.top); y < std::min(clip.bottom, client.Height()); ++y)
+      for (int x = std::max(0, clip.left); x < std::min(clip.right, client.Width()); ++x) {
         uint32_t& p = pixels[static_cast<size_t>(y) * stride + x];
         if ((p >> 24) == 0 && (p & 0xFFFFFF)) p |= 0xFF000000u;
       }
@@ -1152,7 +1178,7 @@ LRESULT PaintManager::OnPaint() {
     Win::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, Win::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     Win::PresentBuffer(m_hWnd, pixels, stride, client.Width(), client.Height(), client, true);
   } else {
-    Win::PresentBuffer(m_hWnd, pixels, stride, client.Width(), client.Height(), update, false);
+    Win::PresentBuffer(m_hWnd, pixels, stride, client.Width(), client.Height(), clip, false);
   }
   Win::EndPaint(m_hWnd);
   ++m_paintCount;

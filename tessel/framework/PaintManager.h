@@ -248,6 +248,9 @@ class PaintManager : public RKTimer {
   void DrainPendingUpdates();
   void FlushGraveyard();
   void DrawBackground(HDC dc);
+  // `clip` grown by the rectangles of the visible controls it touches that capture their
+  // background in this paint.
+  CRect WithStaleControls(CRect clip);
   void DrawMessage(HDC dc);
   void OnTimerMessage(UINT id);
   void RouteMouse(UINT msg, WPARAM wParam, LPARAM lParam);

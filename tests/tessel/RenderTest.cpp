@@ -207,6 +207,73 @@ TEST_F(RenderTest, AHoverChangeCopiesAnotherSliceWithoutRenderingAgain) {
   EXPECT_EQ(backend->Pixel(h, 60, 60), 0xFF10A8FDu);
 }
 
+// Half-transparent white over whatever lies beneath, through the render cache.
+class Veil : public MControl {
+ public:
+  using MControl::MControl;
+  void DrawControl(HDC& dc, CRect) override {
+    DrawFromCache(dc, 1, 0, [](HDC& cache, const CRect& slice, int) {
+      cairo_set_source_rgba(cache, 1, 1, 1, 0.5);
+      cairo_rectangle(cache, slice.left, slice.top, slice.Width(), slice.Height());
+      cairo_fill(cache);
+    });
+  }
+};
+
+TEST_F(RenderTest, TheCacheCapturesTheBackgroundWithoutTheControlsOwnPreviousFrame) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  dialog.GetPaintManager().SetBackColor(0x808080, 0x808080);
+  auto* veil = static_cast<Veil*>(
+      dialog.GetPaintManager().AppendControl(1, std::make_unique<Veil>(&dialog, 1, CRect(100, 100, 200, 200))));
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  const uint32_t once = backend->Pixel(h, 150, 150);
+  EXPECT_NEAR(static_cast<int>(once & 0xFF), 0xBF, 2);
+  // Four redraws, each asked for a different quarter of the control only.
+  const CRect quarters[] = {{100, 100, 150, 150}, {150, 100, 200, 150}, {100, 150, 150, 200}, {150, 150, 200, 200}};
+  for (const CRect& q : quarters) {
+    veil->UpdateControl(q, 0, 1);
+    Pump();
+  }
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  for (const CPoint& p : {CPoint(120, 120), CPoint(180, 120), CPoint(120, 180), CPoint(180, 180)})
+    EXPECT_EQ(backend->Pixel(h, p.x, p.y), once) << p.x << "," << p.y;
+}
+
+TEST_F(RenderTest, TheCacheCapturesTheBackgroundWhereItWillBeCopiedTo) {
+  // A page sliding in draws its controls through a translation.
+  HDC dc = MRender::CreateARGB32Bitmap(200, 20);
+  MRender::DrawColor(dc, CRect(0, 0, 100, 20), 0xFF0000FF);    // blue on the left
+  MRender::DrawColor(dc, CRect(100, 0, 200, 20), 0xFFFF0000);  // red on the right
+  Veil veil(nullptr, 1, CRect(0, 0, 20, 20));
+  cairo_save(dc);
+  cairo_translate(dc, 120, 0);
+  veil.Draw(dc, CRect(0, 0, 20, 20));
+  cairo_restore(dc);
+  cairo_surface_flush(cairo_get_target(dc));
+  const auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairo_get_target(dc)));
+  const uint32_t shown = px[130];
+  EXPECT_NEAR(static_cast<int>((shown >> 16) & 0xFF), 0xFF, 2) << std::hex << shown;  // white over red
+  EXPECT_NEAR(static_cast<int>(shown & 0xFF), 0x7F, 2) << std::hex << shown;
+  MRender::DeleteDC(dc);
+}
+
+TEST_F(RenderTest, TextInAFamilyThatIsNotInstalledIsStillDrawnInTheFallbackFace) {
+  HDC dc = MRender::CreateARGB32Bitmap(200, 40);
+  MRender::DrawString(dc, CRect(0, 0, 200, 40), L"Readable", Font{L"No Such Family Anywhere", 18, 0}, 0xFFFFFFFF,
+                      0, 4);
+  cairo_surface_flush(cairo_get_target(dc));
+  const auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairo_get_target(dc)));
+  const int stride = cairo_image_surface_get_stride(cairo_get_target(dc)) / 4;
+  int inked = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) inked += (px[y * stride + x] >> 24) > 0x80;
+  EXPECT_GT(inked, 50);
+  MRender::DeleteDC(dc);
+}
+
 TEST_F(RenderTest, ARedrawMarksLaterOverlappingControlsStale) {
   RecordingDialog dialog;
   HWND h = Open(dialog);
