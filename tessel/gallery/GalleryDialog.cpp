@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <cstdarg>
+#include <thread>
 #include <memory>
 
 #include "tessel/controls/CArea.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr UINT kExitTimer = 0x7E01;
 constexpr UINT kOpenChildMessage = WM_APP + 1;
+constexpr UINT kOpenPopupMessage = WM_APP + 2;
 constexpr Color kCaptionColour = 0xFFB4B4B4;
 constexpr Color kHeadingColour = 0xFFFFFFFF;
 constexpr Color kAccent = 0xFF10A8FD;
@@ -97,6 +100,9 @@ void GalleryDialog::InitUI(CRect client) {
   open->SetImage(L"btn_apply.png", 4);
   open->SetFontWidth(13);
   open->SetTooltip(L"Opens a modal child dialog");
+  auto* list = Add<StripButton>(*this, kIdOpenPopup, CRect(840, 160, 940, 194), L"Open list");
+  list->SetImage(L"btn_apply.png", 4);
+  list->SetFontWidth(13);
   auto* check = Add<StripButton>(*this, kIdCheck, CRect(720, 230, 740, 250), L"");
   check->SetImage(L"btn_checkbox.png", 8);
   check->SetCheckable(1);
@@ -105,6 +111,10 @@ void GalleryDialog::InitUI(CRect client) {
   disabled->SetImage(L"btn_apply.png", 4);
   disabled->SetFontWidth(13);
   disabled->SetEnabled(0);
+  // Reports every key the window gets, with its modifier code.
+  auto* keys = AddLabel(*this, kIdKeys, CRect(840, 290, 1120, 324), L"Keys are reported here.", kCaptionColour, 13);
+  keys->SetRresponse(1);
+  keys->SetKeyNotify(1);
   auto* status = AddLabel(*this, kIdStatus, CRect(720, 350, 1120, 450), L"Click a control.", kCaptionColour, 13);
   status->SetAlignment(DT_LEFT | DT_WORDBREAK, DT_TOP);
 
@@ -116,6 +126,11 @@ void GalleryDialog::InitUI(CRect client) {
 
 LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
   Say("notify %u %u %u", id, code, wParam);
+  if (code == 14) {
+    Say("key %u %ld", wParam, static_cast<long>(lParam));
+    // F9 stands for a slow handler: whatever is typed meanwhile is read as one burst.
+    if (wParam == VK_F1 + 8) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
   switch (id) {
     case kIdClose:
       DoClose();
@@ -123,6 +138,9 @@ LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
     case kIdOpenChild:
       // After this click has been handled: the modal loop must not run inside the button.
       PostMessageW(kOpenChildMessage);
+      break;
+    case kIdOpenPopup:
+      PostMessageW(kOpenPopupMessage);
       break;
     case kIdCheck:
       Status(wParam ? L"The check box is checked." : L"The check box is clear.");
@@ -138,6 +156,10 @@ LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
 LRESULT GalleryDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kOpenChildMessage) {
     OpenChild();
+    return 1;
+  }
+  if (msg == kOpenPopupMessage) {
+    OpenPopup();
     return 1;
   }
   const LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
@@ -167,6 +189,29 @@ void GalleryDialog::OpenChild() {
   const UINT result = child.ShowModal(SW_SHOW);
   Say("child-result %u", result);
   Status(L"The child dialog closed with result " + std::to_wstring(result) + L".");
+}
+
+void GalleryDialog::OpenPopup() {
+  m_popup = std::make_unique<PopupList>();
+  CRect below(840, 196, 1040, 286);
+  ClientToScreen(below);
+  if (!m_popup->Create(GetSafeHwnd(), L"Gallery popup", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, below)) return;
+  Say("popup-shown");
+}
+
+void PopupList::InitUI(CRect client) {
+  GetPaintManager().SetBackColor(0x050505, 0x515151);
+  AddLabel(*this, 1, CRect(12, 8, client.right - 12, 38), L"First row", kHeadingColour, 14);
+  AddLabel(*this, 2, CRect(12, 38, client.right - 12, 68), L"Second row", kHeadingColour, 14);
+}
+
+int PopupList::OnNcActivate(int active) {
+  if (!active && !m_closing) {
+    m_closing = 1;
+    Say("popup-closed");
+    DoClose();
+  }
+  return 0;
 }
 
 void GalleryDialog::Status(const std::wstring& text) {

@@ -4,6 +4,7 @@
 // one line, so that scripts (and the display test) can follow what the user did.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "tessel/framework/MDialog.h"
@@ -20,7 +21,20 @@ enum ControlId : UINT {
   kIdCheck = 101,
   kIdDisabled = 102,
   kIdStatus = 103,
+  kIdOpenPopup = 104,
+  kIdKeys = 105,
   kIdChildOk = 200,
+};
+
+// A drop-down list as the combo box opens one: a tool window that is active while it is
+// open and closes when it loses activation.
+class PopupList : public MDialog {
+ public:
+  void InitUI(CRect client) override;
+  int OnNcActivate(int active) override;
+
+ private:
+  int m_closing = 0;
 };
 
 class GalleryDialog : public MDialog {
@@ -42,6 +56,7 @@ class GalleryDialog : public MDialog {
   void AddStripRow(const wchar_t* file, int frames, int firstFrame, int count, CRect first, int step,
                    const wchar_t* const* captions);
   void OpenChild();
+  void OpenPopup();
   void Status(const std::wstring& text);
   bool WriteScreenshot();
 
@@ -49,6 +64,7 @@ class GalleryDialog : public MDialog {
   int m_painted = 0;
   int m_screenshotWritten = 0;
   UINT m_nextId = 1000;
+  std::unique_ptr<PopupList> m_popup;
 };
 
 class ChildDialog : public MDialog {
