@@ -72,7 +72,10 @@ class TimerService {
                                   [](const auto& a, const auto& b) { return a.second.next < b.second.next; });
       const auto now = Clock::now();
       if (due->second.next > now) {
-        cv_.wait_until(g, due->second.next);
+        // A copy: the wait lets go of the lock, and a timer stopped meanwhile takes its
+        // entry (and the time in it) away.
+        const Clock::time_point next = due->second.next;
+        cv_.wait_until(g, next);
         continue;
       }
       const UINT id = due->first;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TesselFixture.h"
+#include "tessel/framework/RKTimer.h"
 
 namespace tessel_test {
 namespace {
@@ -107,9 +108,27 @@ TEST_F(AnimationTest, AnAnimatedChildInAPanelWhileTheWheelScrollsThePanel) {
       Win::DispatchMessageW(&msg);
     }
   }
-  dialog.DestroyWindow();
   EXPECT_GT(scroller->steps, 100);
   EXPECT_GT(animated->ticks.load(), 100);
+  dialog.DestroyWindow();  // stops the timer and deletes the controls while ticks may be queued
+}
+
+TEST(TimerThreadTest, StoppingTheTimerItWaitsForAndStartingAnotherIsSafe) {
+  // The timer thread sleeps until the earliest deadline; stopping that timer and waking the
+  // thread with a new one must not leave it reading the stopped timer's entry (the
+  // address sanitizer run catches that).
+  struct Quiet : RKTimer {
+    void OnMTimer(UINT) override {}
+  } timers;
+  for (int round = 0; round < 20; ++round) {
+    const UINT waitedFor = timers.SetTimer(60000, L"", 0);
+    std::this_thread::sleep_for(2ms);  // the thread is asleep on it now
+    timers.KillTimer(waitedFor);
+    const UINT next = timers.SetTimer(60000, L"", 0);  // wakes the thread
+    std::this_thread::sleep_for(2ms);
+    timers.KillTimer(next);
+  }
+  EXPECT_EQ(timers.KillTimer(0u), 0);
 }
 
 }  // namespace
