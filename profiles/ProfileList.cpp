@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/LanguageText.h"
-#include "app/ProcessEnv.h"
-#include "device/DeviceLink.h"
-#include "device/worker/SessionState.h"
+#include "catalogue/DeviceModeEntry.h"
+#include "device/SessionState.h"
+#include "platform/LanguageText.h"
 #include "platform/Text.h"
 #include "store/ConfigKeys.h"
 #include "store/SettingsStore.h"
@@ -21,24 +20,13 @@ bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-void CreateInitialProfiles(SettingsStore& store, int32_t device_type, const std::wstring& word) {
-  const bool mouse = device_type >= kFirstMouseDeviceType;
-  int32_t first = 0;
-  for (int n = 1; n <= kInitialProfileCount; ++n) {
-    ProfileRecord profile;
-    profile.name = word + L" " + IntToWide(n);
-    const int32_t id = store.AddProfile(profile);
-    if (n == 1) {
-      first = id;
-      // The ids are literal: an emptied database restarts its ids at 1.
-      if (mouse) {
-        for (int32_t p = 1; p <= kInitialProfileCount; ++p) store.InsertDefaultConfig(p);
-      } else {
-        store.InsertDefaultConfig(1);
-      }
-    }
-  }
-  store.SetActiveProfile(mouse ? first : 1);
+// Three profiles named "<word> 1" to "<word> 3"; a mouse gives each of them the default
+// configuration rows, the keyboard family only the first.
+InitialProfiles InitialProfilesFor(int32_t device_type, const std::wstring& word) {
+  InitialProfiles initial;
+  for (int n = 1; n <= kInitialProfileCount; ++n) initial.names.push_back(word + L" " + IntToWide(n));
+  initial.profiles_with_defaults = IsMouseDeviceType(device_type) ? kInitialProfileCount : 1;
+  return initial;
 }
 
 }  // namespace
@@ -52,35 +40,33 @@ std::wstring ProfileDisplayName(const std::wstring& stored_name, int language_id
   return profile_word + stored_name.substr(foreign.size());
 }
 
-std::wstring ProfileDisplayName(const std::wstring& stored_name) {
-  return ProfileDisplayName(stored_name, CurrentLanguageId(), Text(kProfileWordText));
+StoredProfiles LoadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
+                               SessionState& session) {
+  // Creates the initial profiles of an empty database, and completes a database that lacks
+  // part of them (an earlier run that stopped half-way): one transaction, so two programs
+  // starting at once never create them twice.
+  store.EnsureInitialProfiles(InitialProfilesFor(device_type, profile_word));
+  StoredProfiles list;
+  store.LoadProfiles(list.profiles);
+  list.active = store.GetActiveProfileId();
+  session.current_profile = list.active;
+  return list;
 }
 
 int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
-                          SessionState& session, ProfileListView& view) {
+                          int language_id, SessionState& session, ProfileListView& view) {
   view.ClearProfiles();
-  std::vector<ProfileRecord> profiles;
-  if (store.LoadProfiles(profiles) == 0) {
-    CreateInitialProfiles(store, device_type, profile_word);
-    store.LoadProfiles(profiles);
-  }
-  for (const auto& p : profiles) view.AddProfileItem(ProfileDisplayName(p.name, CurrentLanguageId(), profile_word), p.profile);
-
-  const int32_t active = store.GetActiveProfileId();
-  session.current_profile = active;
-  view.SelectProfileItem(active);
+  const StoredProfiles list = LoadProfileList(store, device_type, profile_word, session);
+  for (const auto& p : list.profiles) view.AddProfileItem(ProfileDisplayName(p.name, language_id, profile_word), p.profile);
+  view.SelectProfileItem(list.active);
 
   const int32_t method = ReadWakeupMethod(store);
   view.SelectWakeupMethod(method == 1 || method == 2 ? method : 0);
   view.RefreshButtonPage();
-  return active;
+  return list.active;
 }
 
-int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, SessionState& session, ProfileListView& view) {
-  return ReloadProfileList(store, device_type, Text(kProfileWordText), session, view);
-}
-
-bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session, ProfileListView& view) {
+bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session) {
   std::vector<ProfileRecord> profiles;
   store.LoadProfiles(profiles);
   const bool known = std::any_of(profiles.begin(), profiles.end(), [profile](const ProfileRecord& p) {
@@ -89,7 +75,6 @@ bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session,
   if (!known) return false;
   session.current_profile = profile;
   store.SetActiveProfile(profile);
-  view.PostSwitchDeviceProfile();
   return true;
 }
 

@@ -68,6 +68,8 @@ inline constexpr char kGetConfigValue[] =
     "SELECT value FROM t_configdata WHERE profile = ? and key = ?";
 inline constexpr char kInsertConfigValue[] =
     "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);";
+// Which keys a profile has rows for (completing the initial profiles).
+inline constexpr char kLoadConfigKeys[] = "SELECT key FROM t_configdata WHERE profile = ?";
 
 // Profiles.
 inline constexpr char kAddProfile[] =

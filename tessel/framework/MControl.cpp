@@ -488,7 +488,8 @@ void MControl::DrawFromCache(HDC& dc, int states, int state,
   if (!m_update || !m_memDC) {
     UpdateMemDC(dc, rows ? w : w * states, rows ? h * states : h);
     cairo_surface_t* background = cairo_get_target(dc);
-    // Where the slice lands on the target's pixels.
+    // Where the slice lands on the target's pixels: a scrolled container, and a page sliding
+    // in, draw their children through a translation.
     double x = m_rect.left, y = m_rect.top;
     cairo_user_to_device(dc, &x, &y);
     for (int i = 0; i < states; ++i) {

@@ -299,7 +299,7 @@ class PaintManager : public RKTimer {
 
   std::vector<MControl*> m_mtimerControls;
   std::mutex m_mtimerLock;
-  std::atomic<UINT> m_mtimerId{0};
+  std::atomic<UINT> m_mtimerId{0};  // read by the timer thread, which may tick before SetMTimer returns
   std::atomic<bool> m_tickQueued{false};
   // Expires with this manager: a tick still queued for the window's thread checks it.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);

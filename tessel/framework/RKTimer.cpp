@@ -72,10 +72,9 @@ class TimerService {
                                   [](const auto& a, const auto& b) { return a.second.next < b.second.next; });
       const auto now = Clock::now();
       if (due->second.next > now) {
-        // A copy: the wait lets go of the lock, and a timer stopped meanwhile takes its
-        // entry (and the time in it) away.
-        const Clock::time_point next = due->second.next;
-        cv_.wait_until(g, next);
+        // A copy: while this thread waits, Stop may erase the timer the deadline belongs to.
+        const Clock::time_point deadline = due->second.next;
+        cv_.wait_until(g, deadline);
         continue;
       }
       const UINT id = due->first;
