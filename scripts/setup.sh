@@ -12,6 +12,8 @@ packages=(
   libsqlite3-dev sqlite3 libpugixml-dev libhidapi-dev libudev-dev
   libcurl4-openssl-dev libssl-dev libminizip-dev zlib1g-dev
   libpulse-dev libxkbcommon-dev libdbus-1-dev
+  # music mode: the spectrum, and a sound server for its tests
+  libfftw3-dev pulseaudio pulseaudio-utils
   # toolkit: windows, drawing, text, images, fonts
   libx11-dev libxext-dev libxrandr-dev libcairo2-dev libpango1.0-dev libgif-dev
   libfontconfig-dev fonts-open-sans fonts-wqy-microhei

@@ -22,6 +22,15 @@ DeviceWorker::~DeviceWorker() { Stop(); }
 
 void DeviceWorker::PostTask(int32_t code) { queue_.Post(code); }
 
+bool DeviceWorker::PostTaskUnlessWaiting(int32_t code) {
+  // Under the lock the step takes the front with, so "running" and "waiting" cannot change
+  // between the look and the append.
+  std::lock_guard lock(idle_mutex_);
+  if (queue_.Contains(code, in_task_)) return false;
+  queue_.Post(code);
+  return true;
+}
+
 void DeviceWorker::SetTaskHandler(WorkerTask task, TaskHandler handler) { handlers_[ToInt(task)] = std::move(handler); }
 
 void DeviceWorker::SetInitialScanHook(std::function<void()> hook) { initial_scan_hook_ = std::move(hook); }

@@ -81,8 +81,8 @@ class WorkerBench {
  public:
   // On the bench's manual clock unless another is given (a benchmark passes the steady one).
   explicit WorkerBench(emulator::VirtualArrangement arrangement = emulator::VirtualArrangement::kCable,
-                       WorkerClock* worker_clock = nullptr)
-      : bench(arrangement, &window, worker_clock ? worker_clock : &clock),
+                       WorkerClock* worker_clock = nullptr, const SessionCustomizer& customize = {})
+      : bench(arrangement, &window, worker_clock ? worker_clock : &clock, customize),
         session(bench.session),
         state(session.State()),
         link(session.Link()),
