@@ -437,7 +437,9 @@ TEST_F(GalleryOnXvfbTest, TooltipsOnReEntryKeyBurstsAndAPopupThatClosesOnAClickO
     const std::string prefix = "notify 105 14 " + std::to_string(key.vk) + " ";
     EXPECT_GE(Count(prefix + std::to_string(key.modifier)), 1u) << prefix << "\n" << Output();
     for (int other : {0, 16, 17, 18}) {
-      if (other != key.modifier) EXPECT_EQ(Count(prefix + std::to_string(other)), 0u) << prefix << other;
+      if (other != key.modifier) {
+        EXPECT_EQ(Count(prefix + std::to_string(other)), 0u) << prefix << other;
+      }
     }
   }
 
