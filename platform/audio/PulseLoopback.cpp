@@ -120,16 +120,16 @@ bool PulseLoopback::State::StreamAlive() const {
 void PulseLoopback::State::ConnectStream(const char* monitor, uint32_t sink_rate) {
   DisconnectStream();
   if (!monitor || !*monitor) return;
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_FLOAT32NE;
-  spec.rate = sink_rate > 0 ? sink_rate : 48000;
-  spec.channels = kChannels;
-  stream = pa_stream_new(context, "Corvid music sync", &spec, nullptr);
+  pa_sample_spec sample{};
+  sample.format = PA_SAMPLE_FLOAT32NE;
+  sample.rate = sink_rate > 0 ? sink_rate : 48000;
+  sample.channels = kChannels;
+  stream = pa_stream_new(context, "Corvid music sync", &sample, nullptr);
   if (!stream) return;
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = attr.prebuf = attr.minreq = static_cast<uint32_t>(-1);
-  attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kFragmentUsec, &spec));
+  attr.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kFragmentUsec, &sample));
   pa_stream_set_read_callback(stream, OnStreamRead, this);
   // Never moved to another source by the server: that could be a microphone.
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
@@ -138,7 +138,7 @@ void PulseLoopback::State::ConnectStream(const char* monitor, uint32_t sink_rate
     stream = nullptr;
     return;
   }
-  rate = spec.rate;
+  rate = sample.rate;
   packet_frames = rate / kPacketsPerSecond;
   std::lock_guard lock(queue_mutex);
   if (connected_once && source_name != monitor) ++source_changes;

@@ -10,8 +10,8 @@ trap 'rm -rf "$work"' EXIT
 tree() {
   local dir="$1"
   shift
-  for spec in "$@"; do
-    local file="${spec%%=*}" include="${spec#*=}"
+  for pair in "$@"; do
+    local file="${pair%%=*}" include="${pair#*=}"
     mkdir -p "$dir/$(dirname "$file")"
     printf '#include %s\n' "$include" >>"$dir/$file"
   done
@@ -41,16 +41,16 @@ bad=(
   'tessel/base/Types.h="platform/Text.h"'
   'tessel/framework/Manager.cpp="tessel/Tessel.h"'
 )
-for spec in "${bad[@]}"; do
+for pair in "${bad[@]}"; do
   dir="$work/bad-$RANDOM$RANDOM"
-  tree "$dir" "$spec"
-  file="${spec%%=*}"
+  tree "$dir" "$pair"
+  file="${pair%%=*}"
   if out="$(bash "$script" "$dir")"; then
-    echo "not refused: $spec"
+    echo "not refused: $pair"
     exit 1
   fi
   if [[ "$out" != *"$file:1:"* ]]; then
-    echo "refused without naming $file:1 ($spec):"
+    echo "refused without naming $file:1 ($pair):"
     echo "$out"
     exit 1
   fi

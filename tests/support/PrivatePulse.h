@@ -71,17 +71,17 @@ class PulsePlayer {
   static constexpr int kRate = 48000;
 
   PulsePlayer(const std::string& server, const std::string& sink) {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = kRate;
-    spec.channels = 2;
+    pa_sample_spec sample{};
+    sample.format = PA_SAMPLE_FLOAT32NE;
+    sample.rate = kRate;
+    sample.channels = 2;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(20000, &spec));
+    attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(20000, &sample));
     attr.prebuf = static_cast<uint32_t>(-1);
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
-    stream_ = pa_simple_new(server.c_str(), "corvid test", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &spec, nullptr,
+    stream_ = pa_simple_new(server.c_str(), "corvid test", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &sample, nullptr,
                             &attr, nullptr);
   }
   ~PulsePlayer() {
