@@ -17,6 +17,8 @@ packages=(
   libfontconfig-dev fonts-open-sans fonts-wqy-microhei
   # looking at the program without a display
   xvfb xdotool x11-apps imagemagick xdg-utils
+  # file choice: the portal tests run their own session bus
+  dbus-daemon
 )
 
 missing=()
