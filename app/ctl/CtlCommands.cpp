@@ -6,7 +6,9 @@
 
 #include "app/LanguageText.h"
 #include "app/ProcessEnv.h"
+#include "app/ctl/CtlMacros.h"
 #include "app/ctl/CtlSession.h"
+#include "app/ctl/CtlShared.h"
 #include "device/commands/DeviceCommands.h"
 #include "device/commands/PerformanceCommands.h"
 #include "keys/KeyCodes.h"
@@ -26,31 +28,8 @@ constexpr int32_t kLastKeyCode = 231;
 constexpr std::array<uint32_t, 7> kDpiPresetColours = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
                                                         0xC76EFF, 0x0080FF, 0xFFFFFF};
 
-std::optional<long long> ParseNumber(const std::string& text) {
-  long long value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
 
-// A number within [low, high], or an error naming what it is.
-std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
-                              std::string& error) {
-  const auto value = ParseNumber(text);
-  if (!value || *value < low || *value > high) {
-    error = what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
-            text + "\"";
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(*value);
-}
 
-bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error) {
-  if (words.size() == count) return true;
-  error = "wrong number of arguments for \"" + words[0] + (words.size() > 1 ? " " + words[1] : "") + "\"";
-  return false;
-}
 
 std::optional<KeyFunctionType> ParseType(const std::string& name) {
   if (name == "mouse") return KeyFunctionType::MouseFunction;
@@ -160,6 +139,19 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
     const auto method = Ranged(sub, 1, 2, "the wake-up method", error);
     return method && (command.wake_method = *method, true);
   }
+  if (verb == "macro" && sub == "assign") {
+    // A button assignment by another name.
+    command.kind = CommandKind::kButtonAssign;
+    if (!ExpectArgs(words, 4, error)) return false;
+    const auto button = Ranged(words[2], kFirstButtonCode, kLastButtonCode, "BUTTON", error);
+    if (!button) return false;
+    command.button = *button, command.type = KeyFunctionType::Macro;
+    return ParseFunctionValue(command, words[3], error);
+  }
+  if (verb == "macro" || (verb == "profile" && (sub == "export" || sub == "import"))) {
+    command.kind = CommandKind::kMacro;
+    return ParseMacroCommand(words, command.macro, error);
+  }
   if (verb == "profile") {
     if (words.size() == 1) return command.kind = CommandKind::kProfileList, true;
     command.kind = CommandKind::kProfileActivate;
@@ -217,12 +209,6 @@ std::string HexColour(uint32_t colour_bgr) {
   return text;
 }
 
-// A label's text in the current language, or the built-in name when the language file
-// has none.
-std::wstring LabelText(int number, const wchar_t* fallback) {
-  std::wstring text = Text(number);
-  return text.empty() && fallback ? fallback : text;
-}
 
 std::wstring FunctionLabel(KeyFunctionType type, int32_t value) {
   const FunctionCode* code = FindFunctionCode(type, value);
@@ -238,23 +224,6 @@ std::wstring ShownFunctionText(CtlSession& session, const LayoutButton& button) 
   return FunctionLabel(static_cast<KeyFunctionType>(button.func_type), button.func_value);
 }
 
-int ReportSend(const TaskResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
-  if (!result.finished) {
-    err << "corvidctl: stored, but the device worker did not finish in time\n";
-    return kExitNoMouse;
-  }
-  if (!result.ran) {
-    err << "corvidctl: stored, but no mouse is connected: nothing was sent\n";
-    return kExitNoMouse;
-  }
-  if (result.sent.reports == 0 || !result.sent.AllDelivered()) {
-    err << "corvidctl: stored, but the mouse could not be reached (" << result.sent.delivered << " of "
-        << result.sent.reports << " reports sent)\n";
-    return kExitNoMouse;
-  }
-  out << done << '\n';
-  return kExitOk;
-}
 
 int Status(CtlSession& session, std::ostream& out) {
   for (const auto& row : session.Link().Catalogue()) {
@@ -429,9 +398,11 @@ std::string UsageText() {
          "                              BUTTON 208-214; TYPE mouse|key|media|shortcut|macro; VALUE the\n"
          "                              function's value (key: a key name such as A, F5, Enter, or a key\n"
          "                              code of two or more digits)\n"
+         + std::string(kMacroUsage) +
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
-         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused\n";
+         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused, 4 a file\n"
+         "or the database could not be written or read\n";
 }
 
 int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err) {
@@ -487,6 +458,8 @@ int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& 
       return Reset(session, out, err);
     case CommandKind::kUpdate:
       return Update(command, session, out, err);
+    case CommandKind::kMacro:
+      return RunMacroCommand(command.macro, session, out, err);
   }
   return kExitUsage;
 }

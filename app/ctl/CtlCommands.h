@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ctl/CtlMacros.h"
 #include "emulator/VirtualArrangement.h"
 #include "keys/KeyFunction.h"
 
@@ -17,6 +18,7 @@ enum ExitStatus {
   kExitUsage = 1,    // the command line is wrong or a value is out of range
   kExitNoMouse = 2,  // no mouse connected: the command could not reach it
   kExitRefused = 3,  // the command was refused
+  kExitFileFailed = 4,  // a file or the database could not be written or read
 };
 
 enum class CommandKind {
@@ -33,6 +35,7 @@ enum class CommandKind {
   kButtonAssign,
   kReset,
   kUpdate,  // the software, or with `firmware` set the firmware tool
+  kMacro,   // the macro and exchange-file commands
 };
 
 struct Command {
@@ -48,6 +51,7 @@ struct Command {
   int32_t value = 0;
   std::wstring key_name;  // the captured key's name for a keyboard key
   bool firmware = false;
+  MacroCommand macro;
 };
 
 struct Invocation {
