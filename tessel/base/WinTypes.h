@@ -109,6 +109,9 @@ inline constexpr UINT STM_SETIMAGE = 0x0172;
 inline constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
 // The close request every toolkit dialog understands (DoOK and its siblings post it).
 inline constexpr UINT WM_USER_CLOSE_REQUEST = WM_USER + 66;
+// The window system's own: a call posted with Win::PostCall. From the range Windows hands out
+// for registered messages, so no program's fixed message number can meet it.
+inline constexpr UINT WM_TESSEL_CALL = 0xC000;
 
 // Window styles.
 inline constexpr DWORD WS_POPUP = 0x80000000, WS_CHILD = 0x40000000, WS_MINIMIZE = 0x20000000,

@@ -199,6 +199,10 @@ int MWindow::PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
   return m_hWnd && Win::PostMessageW(m_hWnd, msg, wParam, lParam) ? 1 : 0;
 }
 
+int MWindow::RunOnWindowThread(std::function<void()> call) {
+  return Win::PostCall(m_hWnd, std::move(call)) ? 1 : 0;
+}
+
 UINT MWindow::ShowModal(int cmdShow) {
   const HWND hwnd = m_hWnd;  // the object may be gone when its window is
   if (!Win::IsWindow(hwnd)) return 0xFFFFFFFFu;

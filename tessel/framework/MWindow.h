@@ -2,8 +2,11 @@
 // A thin object wrapper around one window of the window system. Every operation is safe on
 // a window that does not exist (yet, or any more): it does nothing and answers 0 or null.
 
-#include "tessel/window/WindowSystem.h"
+#include <atomic>
+#include <functional>
+
 #include "tessel/base/Types.h"
+#include "tessel/window/WindowSystem.h"
 
 namespace Tessel {
 
@@ -65,6 +68,11 @@ class MWindow {
   int DestroyWindow();
   LRESULT SendMessageW(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
   int PostMessageW(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Runs `call` on this window's thread, after everything already posted there; calls from
+  // one thread run in the order they were made. This is how other threads reach the UI: they
+  // never touch controls themselves. Safe from any thread while this object exists. 0 when
+  // the window does not exist; a call still queued when the window is destroyed never runs.
+  int RunOnWindowThread(std::function<void()> call);
 
   // Runs a message loop until the window is gone; the result is the wParam of the WM_CLOSE
   // that closed it (0 when none), 0xFFFFFFFF when the window does not exist.
@@ -80,7 +88,8 @@ class MWindow {
 
  protected:
   HWND m_hParent = nullptr;
-  HWND m_hWnd = nullptr;
+  // Atomic: RunOnWindowThread reads it from other threads.
+  std::atomic<HWND> m_hWnd{nullptr};
   WNDPROC m_oldWndProc = &Win::DefWindowProcW;
 };
 

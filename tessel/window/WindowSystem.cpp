@@ -74,6 +74,12 @@ struct TimerRec {
   TIMERPROC proc = nullptr;
 };
 
+struct PendingCall {
+  HWND hwnd = nullptr;
+  std::function<void()> call;
+};
+using DroppedCalls = std::vector<std::function<void()>>;
+
 struct State {
   std::recursive_mutex mu;
   std::condition_variable_any anyCv;
@@ -101,6 +107,8 @@ struct State {
   POINT lastClickPt;
   HWND dragWnd = nullptr;
   POINT dragLast;
+  std::map<uintptr_t, PendingCall> calls;  // by the wParam of their WM_TESSEL_CALL
+  uintptr_t nextCall = 1;
 };
 
 State& S() {
@@ -302,6 +310,20 @@ void RequestActivation(HWND hwnd) {
   if (backend) backend->ActivateNative(hwnd);
 }
 
+// The calls of a window that goes away. Their captures are released by the caller once it
+// has let go of the lock: a capture's destructor may itself use the window system.
+void DropCallsLocked(HWND hwnd, DroppedCalls& dropped) {
+  auto& calls = S().calls;
+  for (auto it = calls.begin(); it != calls.end();) {
+    if (hwnd && it->second.hwnd != hwnd) {
+      ++it;
+      continue;
+    }
+    dropped.push_back(std::move(it->second.call));
+    it = calls.erase(it);
+  }
+}
+
 void ForgetWindowLocked(HWND hwnd) {
   State& s = S();
   if (s.capture == hwnd) s.capture = nullptr;
@@ -335,8 +357,10 @@ void ResetWindowSystem() {
     for (auto& [k, w] : S().windows) all.push_back(w.hwnd);
   }
   for (HWND h : all) DestroyWindow(h);
+  DroppedCalls dropped;
   Lock lock(S().mu);
   State& s = S();
+  DropCallsLocked(nullptr, dropped);
   s.windows.clear();
   s.zorder.clear();
   s.queues.clear();
@@ -396,7 +420,7 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* tit
   }
   if (!B().CreateNative(hwnd, params)) {
     Lock lock(S().mu);
-    ForgetWindowLocked(hwnd);
+    ForgetWindowLocked(hwnd);  // nothing can have posted to it yet
     S().windows.erase(Key(hwnd));
     return nullptr;
   }
@@ -442,8 +466,10 @@ bool DestroyWindow(HWND hwnd) {
   CallProc(hwnd, WM_DESTROY, 0, 0);
   B().DestroyNative(hwnd);
   CallProc(hwnd, WM_NCDESTROY, 0, 0);
+  DroppedCalls dropped;
   Lock lock(S().mu);
   ForgetWindowLocked(hwnd);
+  DropCallsLocked(hwnd, dropped);
   S().windows.erase(Key(hwnd));
   return true;
 }
@@ -911,6 +937,17 @@ bool PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return PostToWindow(hwnd, msg, wParam, lParam);
 }
 
+bool PostCall(HWND hwnd, std::function<void()> call) {
+  if (!call) return false;
+  Lock lock(S().mu);
+  WindowRec* w = Find(hwnd);
+  if (!w || w->destroying) return false;
+  const uintptr_t id = S().nextCall++;
+  S().calls[id] = PendingCall{hwnd, std::move(call)};
+  PostLocked(hwnd, w->thread, WM_TESSEL_CALL, id, 0);
+  return true;
+}
+
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::thread::id target;
   {
@@ -999,6 +1036,20 @@ bool TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
+  if (msg->message == WM_TESSEL_CALL) {
+    std::function<void()> call;
+    {
+      Lock lock(S().mu);
+      auto it = S().calls.find(msg->wParam);
+      if (it == S().calls.end() || it->second.hwnd != msg->hwnd) return 0;
+      call = std::move(it->second.call);
+      S().calls.erase(it);
+      WindowRec* w = Find(msg->hwnd);
+      if (!w || w->destroying) return 0;
+    }
+    call();
+    return 0;
+  }
   if (msg->message == WM_TIMER && msg->lParam) {
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     if (IsWindow(msg->hwnd)) proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);

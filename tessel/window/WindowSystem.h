@@ -7,6 +7,7 @@
 // the update region. A backend only shows pixels and reports raw input.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,11 @@ void PresentBuffer(HWND hwnd, const uint32_t* pixels, int stridePixels, int widt
 
 // Messages and timers.
 bool PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Runs `call` on the thread that owns `hwnd`, through that thread's posted-message queue: after
+// everything posted to the thread before it, so the calls of one poster run in the order they
+// were made. Safe from any thread. False (and `call` dropped) when the window does not exist;
+// a call still queued when its window is destroyed is dropped without running.
+bool PostCall(HWND hwnd, std::function<void()> call);
 LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // 1 for a message, 0 for WM_QUIT (or a headless loop that nothing can wake any more).

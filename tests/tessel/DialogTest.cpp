@@ -1,6 +1,8 @@
 // Dialogs and their manager: start-up, closing with a result, mouse and keyboard routing,
 // focus order, control timers.
 
+#include <thread>
+
 #include "TesselFixture.h"
 #include "tessel/framework/ControlFactory.h"
 #include "tessel/framework/MAirBladder.h"
@@ -66,6 +68,25 @@ TEST_F(DialogTest, AModalChildDisablesItsOwnerUntilItCloses) {
   EXPECT_EQ(child.ShowModal(SW_SHOW), 1u);
   EXPECT_EQ(child.ownerEnabledInside, 0);
   EXPECT_TRUE(Win::IsWindowEnabled(ownerWnd));
+}
+
+TEST_F(DialogTest, AnotherThreadReachesTheDialogOnlyThroughCallsOnItsThread) {
+  RecordingDialog dialog;
+  Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 7, CRect(10, 10, 110, 50));
+  std::vector<int> enabledSeen;
+  std::thread worker([&] {
+    dialog.RunOnWindowThread([&] { probe->SetEnabled(0), enabledSeen.push_back(probe->IsEnabled()); });
+    dialog.RunOnWindowThread([&] { probe->SetEnabled(1), enabledSeen.push_back(probe->IsEnabled()); });
+  });
+  worker.join();
+  EXPECT_TRUE(enabledSeen.empty());
+  Pump();
+  EXPECT_EQ(enabledSeen, (std::vector<int>{0, 1}));
+  dialog.DestroyWindow();
+  EXPECT_EQ(dialog.RunOnWindowThread([&] { enabledSeen.push_back(-1); }), 0);
+  Pump();
+  EXPECT_EQ(enabledSeen.size(), 2u);
 }
 
 TEST_F(DialogTest, CentringClampsToTheWorkArea) {

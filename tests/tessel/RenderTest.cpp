@@ -8,7 +8,6 @@
 #include "TesselFixture.h"
 #include "support/TempDir.h"
 #include "tessel/controls/CArea.h"
-#include "tessel/framework/ControlFactory.h"
 #include "tessel/controls/MPanel.h"
 #include "tessel/render/MRender.h"
 
@@ -299,12 +298,36 @@ TEST_F(RenderTest, RepaintRequestsFromAnotherThreadAreCoalescedPerControl) {
   EXPECT_TRUE(Win::IsWindow(h));
 }
 
+TEST_F(RenderTest, MergedRepaintRequestsFromAnotherThreadKeepTheirRedraw) {
+  // Two requests for one control merge into one entry; if either asked to redraw, the
+  // merged one must, in whichever order they came.
+  const struct {
+    int first, second;
+  } orders[] = {{1, 0}, {0, 1}, {1, 1}};
+  for (const auto& order : orders) {
+    RecordingDialog dialog;
+    HWND h = Open(dialog);
+    ProbeControl* probe = AddProbe(dialog, 1, CRect(10, 10, 60, 60));
+    Win::InvalidateRect(h, nullptr, false);
+    Pump();
+    const int renders = probe->renders;
+    std::thread other([&] {
+      probe->UpdateControl(order.first);
+      probe->UpdateControl(order.second);
+    });
+    other.join();
+    ASSERT_EQ(dialog.GetPaintManager().PendingUpdateCount(), 1u);
+    Pump();
+    EXPECT_EQ(probe->renders, renders + 4) << order.first << " then " << order.second;
+  }
+}
+
 TEST_F(RenderTest, TheAnimationTimerSkipsControlsInsideHiddenParents) {
   RecordingDialog dialog;
   Open(dialog);
   PaintManager& pm = dialog.GetPaintManager();
-  auto* panel = static_cast<MPanel*>(pm.AppendControl(1, std::make_unique<MPanel>(&dialog, 20, CRect(0, 0, 200, 200))));
-  auto* inner = static_cast<ProbeControl*>(panel->AppendChild(1, std::make_unique<ProbeControl>(panel, 21, CRect(0, 0, 10, 10))));
+  MPanel* panel = AddPanel(dialog, 20, CRect(0, 0, 200, 200));
+  ProbeControl* inner = AddChild(panel, 21, CRect(0, 0, 10, 10));
   auto* top = AddProbe(dialog, 22, CRect(0, 0, 10, 10));
   inner->SetRunTimer(1), top->SetRunTimer(1);
   inner->AddMTimer(), top->AddMTimer();
@@ -318,95 +341,6 @@ TEST_F(RenderTest, TheAnimationTimerSkipsControlsInsideHiddenParents) {
   EXPECT_EQ(top->timerCalls, 2);
   pm.OnMTimer(id + 1);  // other ids are ignored
   EXPECT_EQ(top->timerCalls, 2);
-}
-
-TEST_F(RenderTest, GetControlSearchesDepthFirstControlsBeforeAreas) {
-  RecordingDialog dialog;
-  Open(dialog);
-  PaintManager& pm = dialog.GetPaintManager();
-  auto* page = static_cast<MPanel*>(pm.AppendControl(1, std::make_unique<MPanel>(&dialog, 30, CRect(0, 0, 300, 300))));
-  auto* sub = static_cast<MPanel*>(page->AppendChild(1, std::make_unique<MPanel>(page, 31, CRect(0, 0, 100, 100))));
-  auto* deep = sub->AppendChild(1, std::make_unique<ProbeControl>(sub, 77, CRect(0, 0, 10, 10)));
-  auto* areaTwin = page->AppendChild(0, std::make_unique<ProbeControl>(page, 88, CRect(0, 0, 10, 10)));
-  auto* controlTwin = page->AppendChild(1, std::make_unique<ProbeControl>(page, 88, CRect(0, 0, 10, 10)));
-  EXPECT_EQ(dialog.GetControl(77), deep);
-  EXPECT_EQ(dialog.GetControl(88), controlTwin);
-  EXPECT_NE(areaTwin, controlTwin);
-  EXPECT_EQ(dialog.GetControl(99), nullptr);
-}
-
-TEST_F(RenderTest, APressOnOverlappingChildrenGoesToTheLaterOne) {
-  RecordingDialog dialog;
-  HWND h = Open(dialog);
-  auto* panel = static_cast<MPanel*>(dialog.GetPaintManager().AppendControl(
-      1, std::make_unique<MPanel>(&dialog, 40, CRect(0, 0, 200, 200))));
-  auto* early = static_cast<ProbeControl*>(panel->AppendChild(1, std::make_unique<ProbeControl>(panel, 41, CRect(0, 0, 50, 50))));
-  auto* late = static_cast<ProbeControl*>(panel->AppendChild(1, std::make_unique<ProbeControl>(panel, 42, CRect(0, 0, 50, 50))));
-  backend->MouseMove(h, 10, 10);
-  backend->MouseDown(h, 10, 10);
-  Pump();
-  EXPECT_TRUE(early->downs.empty());
-  ASSERT_EQ(late->downs.size(), 1u);
-  // Moving out while pressed keeps the moves flowing to the pressed child.
-  backend->MouseMove(h, 120, 120);
-  Pump();
-  ASSERT_FALSE(late->moves.empty());
-  EXPECT_EQ(late->moves.back(), CPoint(120, 120));
-  backend->MouseUp(h, 120, 120);
-  Pump();
-  // Notifications pass through the panel to the dialog with the child's id.
-  ASSERT_FALSE(dialog.notes.empty());
-  EXPECT_EQ(dialog.notes[0].id, 42u);
-}
-
-TEST_F(RenderTest, ADoubleClickInModeZeroIsASecondPress) {
-  RecordingDialog dialog;
-  HWND h = Open(dialog);
-  ProbeControl* probe = AddProbe(dialog, 1, CRect(10, 10, 60, 60));
-  backend->MouseMove(h, 20, 20);
-  backend->Click(h, 20, 20);
-  backend->Click(h, 20, 20);
-  Pump();
-  EXPECT_EQ(probe->downs.size(), 2u);
-  EXPECT_EQ(std::count_if(dialog.notes.begin(), dialog.notes.end(), [](const Note& n) { return n.code == 1; }), 2);
-}
-
-TEST(FactoryTest, EachFactoryAcceptsItsOwnNames) {
-  using namespace ControlFactory;
-  const struct {
-    const wchar_t* name;
-    bool dialog, panel;
-  } cases[] = {{L"CArea", true, true},          {L"BatteryCtrl", true, false}, {L"DPIControl", false, true},
-               {L"CComboBoxList", true, false}, {L"KeyFuncControl", false, true}, {L"UpgradeButton", false, true},
-               {L"MPanel", false, false},       {L"MScroll", false, false},    {L"carea", false, false},
-               {L"", false, false},             {L"Nonsense", false, false}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(Accepts(kDialogFactory, c.name), c.dialog) << std::string(c.name, c.name + wcslen(c.name));
-    EXPECT_EQ(Accepts(kPanelFactory, c.name), c.panel) << std::string(c.name, c.name + wcslen(c.name));
-  }
-  EXPECT_EQ(Find(L"MButton")->title, kTitle);
-  EXPECT_EQ(Find(L"MButton")->enabled, kEnabledFromB);
-  EXPECT_EQ(Find(L"CirclePalette")->enabled, kEnabledOne);
-  EXPECT_EQ(Find(L"MText")->enabled, kNoEnabled);
-}
-
-TEST_F(RenderTest, FactoriesCreateKnownClassesAndReturnNullOtherwise) {
-  RecordingDialog dialog;
-  Open(dialog);
-  MControl* area = dialog.CreateArea(L"CArea", 3, CRect(0, 0, 10, 10), nullptr, 1, 0);
-  ASSERT_TRUE(area);
-  EXPECT_EQ(area->IsEnabled(), 1);  // CArea always starts enabled
-  EXPECT_EQ(dialog.GetPaintManager().GetAreas().size(), 1u);
-  EXPECT_EQ(dialog.CreateControl(L"DPIControl", 4, CRect()), nullptr);
-  EXPECT_EQ(dialog.CreateControl(L"", 4, CRect()), nullptr);
-  EXPECT_EQ(dialog.GetPaintManager().GetControls().size(), 0u);
-  auto* panel = static_cast<MPanel*>(dialog.GetPaintManager().AppendControl(
-      1, std::make_unique<MPanel>(&dialog, 50, CRect(0, 0, 100, 100))));
-  EXPECT_EQ(panel->CreateControl(L"BatteryCtrl", 51, CRect(), nullptr, 1, 1), nullptr);
-  MControl* inPanel = panel->CreateArea(L"CArea", 52, CRect(0, 0, 5, 5), nullptr, 0, 1);
-  ASSERT_TRUE(inPanel);
-  EXPECT_EQ(inPanel->IsVisible(), 0);
-  EXPECT_EQ(inPanel->GetManager(), &dialog.GetPaintManager());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tessel/window/HeadlessBackend.h"
 #include "tessel/controls/MControlFont.h"
+#include "tessel/controls/MPanel.h"
 #include "tessel/framework/MDialog.h"
 #include "tessel/framework/Manager.h"
 
@@ -94,6 +95,16 @@ class ProbeControl : public MControlFont {
   std::vector<UINT> scrolls, keys;
   std::vector<int> focusChanges;
 };
+
+inline MPanel* AddPanel(MDialog& dialog, UINT id, CRect rect) {
+  return static_cast<MPanel*>(dialog.GetPaintManager().AppendControl(1, std::make_unique<MPanel>(&dialog, id, rect)));
+}
+
+// A control child of `container` (a probe unless told otherwise).
+template <class T = ProbeControl>
+T* AddChild(MControl* container, UINT id, CRect rect) {
+  return static_cast<T*>(container->AppendChild(1, std::make_unique<T>(container, id, rect)));
+}
 
 class HeadlessTest : public ::testing::Test {
  protected:

@@ -1,5 +1,7 @@
 // The window-system seam on the headless backend: messages, timers, input translation.
 
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "TesselFixture.h"
@@ -55,6 +57,45 @@ TEST_F(WindowSystemTest, PostFromAnotherThreadWakesTheLoop) {
   poster.join();
   EXPECT_EQ(msg.message, WM_USER + 5);
   EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(WindowSystemTest, PostedCallsRunOnTheWindowsThreadInTheOrderTheyWerePosted) {
+  HWND h = Make();
+  std::vector<std::string> order;
+  std::vector<std::thread::id> ranOn;
+  std::thread worker([&] {
+    for (const char* step : {"disable", "reload"})
+      Win::PostCall(h, [&, step] { order.push_back(step), ranOn.push_back(std::this_thread::get_id()); });
+    Win::PostMessageW(h, WM_USER + 1, 0, 0);  // a plain message keeps its place among the calls
+    for (const char* step : {"close wait dialog", "enable"})
+      Win::PostCall(h, [&, step] { order.push_back(step), ranOn.push_back(std::this_thread::get_id()); });
+  });
+  worker.join();
+  EXPECT_TRUE(order.empty());  // nothing runs on the poster's thread
+  MSG msg;
+  while (Win::PeekMessageW(&msg, nullptr, true)) {
+    if (msg.message == WM_USER + 1) order.push_back("message");
+    Win::DispatchMessageW(&msg);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"disable", "reload", "message", "close wait dialog", "enable"}));
+  for (const auto& id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_EQ(Count(WM_TESSEL_CALL), 0);  // calls never reach the window procedure
+}
+
+TEST_F(WindowSystemTest, CallsToAWindowThatIsGoneNeverRunAndReleaseWhatTheyHold) {
+  HWND h = Make();
+  auto held = std::make_shared<int>(0);
+  int ran = 0;
+  ASSERT_TRUE(Win::PostCall(h, [&ran, held] { ++ran; }));
+  ASSERT_TRUE(Win::PostCall(h, [&ran, held] { ++ran; }));
+  EXPECT_EQ(held.use_count(), 3);
+  Win::DestroyWindow(h);
+  EXPECT_EQ(held.use_count(), 1);  // dropped with the window, not when the queue is next read
+  EXPECT_FALSE(Win::PostCall(h, [&ran, held] { ++ran; }));
+  EXPECT_FALSE(Win::PostCall(Make(), nullptr));
+  EXPECT_EQ(held.use_count(), 1);
+  Pump();
+  EXPECT_EQ(ran, 0);
 }
 
 TEST_F(WindowSystemTest, WindowTimersFollowTheManualClock) {
