@@ -211,6 +211,12 @@ TEST_F(RecorderTest, TheKeyFieldTakesTheLastKeyPressedOrReleased) {
   EXPECT_FALSE(grab_.Grabbed());
   EXPECT_EQ(recorder_.mode(), CaptureMode::kKeyField) << "the mode stays until another capture starts";
 
+  ASSERT_TRUE(recorder_.StartKeyCapture());
+  grab_.LoseFocus();
+  EXPECT_FALSE(grab_.Grabbed()) << "focus loss gives the keyboard back";
+  EXPECT_EQ(grab_.Type(Down(kA, 9)), 0u);
+  EXPECT_EQ(view_.key_field, L"") << "the restarted field stays empty";
+
   grab_.FailNextGrab(GrabResult::kNotViewable);
   EXPECT_FALSE(recorder_.StartKeyCapture());
   EXPECT_EQ(view_.messages.size(), 1u);

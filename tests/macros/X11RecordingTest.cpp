@@ -2,12 +2,6 @@
 // keys and their server-time gaps, auto-repeat, a window hidden while recording, and a
 // keyboard another program holds. Skips when Xvfb or xdotool is not installed.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,81 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "macros/MacroRecorder.h"
+#include "ctl/CtlRun.h"
 #include "store/StoreTestSupport.h"
-
-// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-
-extern char** environ;
+#include "support/Xvfb.h"
 
 namespace corvid::testing {
 namespace {
-
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Xvfb on the first free display, which it reports itself (-displayfd).
-class XvfbServer {
- public:
-  XvfbServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t got = 0, n = 0;
-    while (pid_ > 0 && got < 15 && (n = read(fds[0], number + got, 15 - got)) > 0) {
-      got += n;
-      if (number[got - 1] == '\n') break;
-    }
-    close(fds[0]);
-    if (got > 0) display_ = ":" + std::string(number, number + got - 1);
-  }
-  ~XvfbServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-// A plain mapped window standing in for the main window.
-class TestWindow {
- public:
-  explicit TestWindow(const std::string& display) {
-    dpy_ = XOpenDisplay(display.c_str());
-    if (!dpy_) return;
-    window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 10, 10, 200, 100, 0, 0, 0);
-    XSelectInput(dpy_, window_, StructureNotifyMask);
-    XMapWindow(dpy_, window_);
-    for (XEvent e; XNextEvent(dpy_, &e) == 0;)
-      if (e.type == MapNotify) break;
-  }
-  ~TestWindow() {
-    if (dpy_) XCloseDisplay(dpy_);
-  }
-  Display* display() const { return dpy_; }
-  Window window() const { return window_; }
-  void Hide() {
-    XUnmapWindow(dpy_, window_);
-    XSync(dpy_, False);
-  }
-
- private:
-  Display* dpy_ = nullptr;
-  Window window_ = 0;
-};
 
 class NullView : public KeyCaptureView {
  public:
@@ -115,11 +40,7 @@ class X11RecordingTest : public StoreTest {
     macro_ = store_.AddMacro(L"recorded");
   }
 
-  // xdotool with its own arguments; the keys go to whoever holds the keyboard.
-  void Type(const std::string& script) {
-    const std::string command = "DISPLAY=" + server_.display() + " xdotool " + script + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
+  void Type(const std::string& script) { ASSERT_TRUE(XdoTool(server_.display(), script)) << script; }
 
   // Reads the display until `done` holds; the deadline only bounds a broken run.
   void PumpUntil(const std::function<bool()>& done) {
@@ -213,6 +134,37 @@ TEST_F(X11RecordingTest, AStaleWindowIdFailsTheGrabInsteadOfEndingTheProgram) {
   NullView view;
   MacroRecorder recorder(stale, store_, view, [] { return KeyboardLayout{}; });
   EXPECT_EQ(recorder.StartRecording(macro_, 1, L""), MacroRecorder::StartResult::kGrabFailed);
+}
+
+// Recorded on the display into the user's database, then bound and sent by corvidctl: the
+// keys typed are the bytes the mouse receives.
+TEST(X11RecordingEndToEnd, ARecordedMacroReachesTheMouse) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  XvfbServer server;
+  ASSERT_FALSE(server.display().empty());
+  TestWindow window(server.display());
+  X11KeyboardGrab grab(server.display().c_str(), window.window());
+  CtlHome home;
+  ASSERT_EQ(home.Run("--virtual-mouse macro new Recorded").status, 0);
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.OpenDatabaseFile(Utf8ToWide(home.Database().string())));
+    NullView view;
+    MacroRecorder recorder(grab, store, view, [] { return KeyboardLayout{}; });
+    // A fixed delay makes the bytes exact: 50 ms is five units of 10 ms.
+    ASSERT_EQ(recorder.StartRecording(1, 3, L"50"), MacroRecorder::StartResult::kStarted);
+    ASSERT_TRUE(XdoTool(server.display(), "key --delay 0 a b"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (recorder.events().size() < 4 && std::chrono::steady_clock::now() < end) grab.ProcessEvents(20);
+    ASSERT_TRUE(recorder.StopRecording());
+  }
+  EXPECT_EQ(home.Query("SELECT group_concat(type || ' ' || desc || ' ' || value || ' ' || delay_time, '|') "
+                       "FROM (SELECT * FROM t_macrorecord WHERE macro_id = 1 ORDER BY record_index)"),
+            "2 A 65 50|3 A 65 50|2 B 66 50|3 B 66 0");
+  const auto assigned = home.Mouse("cable", "macro assign 209 1");
+  ASSERT_EQ(assigned.status, 0) << assigned.output;
+  // Profile 1, button 209 (D1), once, 4 events: A (04) and B (05), presses and releases (bit 7).
+  EXPECT_EQ(home.CommandLines().at(0), LogLine("OUT", "00 08 F0 01 D1 01 04 04 05 04 85 05 05 05 81"));
 }
 
 TEST(X11KeyboardGrab, WithoutADisplayItSaysSo) {
