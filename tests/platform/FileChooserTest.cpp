@@ -160,7 +160,9 @@ class FakePortal : public ::testing::Test {
       dbus_message_iter_get_basic(&entry, &key);
       dbus_message_iter_next(&entry);
       dbus_message_iter_recurse(&entry, &value);
-      options_ += std::string(key) + ":" + dbus_message_iter_get_signature(&value) + ";";
+      char* signature = dbus_message_iter_get_signature(&value);
+      options_ += std::string(key) + ":" + signature + ";";
+      dbus_free(signature);
       if (std::string(key) == "handle_token" || std::string(key) == "current_name") {
         dbus_message_iter_get_basic(&value, &text);
         (std::string(key) == "handle_token" ? token : current_name_) = text;

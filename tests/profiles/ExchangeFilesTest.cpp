@@ -15,6 +15,7 @@ namespace corvid::testing {
 namespace {
 
 constexpr int32_t kButtons[] = {208, 209, 210, 211, 212, 213, 214};
+constexpr char kBinary[] = "\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFE\x89PNG";
 const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 std::wstring W(const std::filesystem::path& p) { return Utf8ToWide(p.string()); }
@@ -259,7 +260,7 @@ TEST_F(ExchangeTest, HostileFilesChangeNothing) {
   };
   const Case cases[] = {
       {"an empty file", "", ExchangeReadStatus::kMalformed},
-      {"a binary file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFE", 14), ExchangeReadStatus::kMalformed},
+      {"a binary file", std::string(kBinary, sizeof kBinary - 1), ExchangeReadStatus::kMalformed},
       {"not closed", kDecl + "<profile><keyitems>", ExchangeReadStatus::kMalformed},
       {"another root", kDecl + "<settings><macroinfo name=\"m\"/></settings>", ExchangeReadStatus::kMalformed},
       {"two roots", kDecl + "<profile/><profile/>", ExchangeReadStatus::kMalformed},
