@@ -2,21 +2,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/LanguageText.h"
-#include "app/ProcessEnv.h"
+#include "platform/Environment.h"
 #include "platform/Text.h"
 
 namespace {
 
 void BM_TextLookup(benchmark::State& state) {
-  corvid::SetProgramFolderOverride(corvid::Utf8ToWide(CORVID_PROGRAM_DIR));
-  corvid::SetCurrentLanguageId(static_cast<int>(state.range(0)));
+  corvid::Environment environment;
+  environment.program_folder = corvid::Utf8ToWide(CORVID_PROGRAM_DIR);
+  environment.language_id = static_cast<int>(state.range(0));
   int number = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(corvid::Text(number == 0 ? 3 : 929));  // first and last entry
+    benchmark::DoNotOptimize(environment.Text(number == 0 ? 3 : 929));  // first and last entry
     number ^= 1;
   }
-  corvid::SetProgramFolderOverride(L"");
 }
 BENCHMARK(BM_TextLookup)->Arg(corvid::kLanguageEnglish)->Arg(corvid::kLanguageChinese);
 

@@ -9,7 +9,7 @@
 
 #include "macros/MacroRecorder.h"
 #include "platform/Text.h"
-#include "profiles/ExchangeFiles.h"
+#include "macros/ExchangeFiles.h"
 #include "store/SettingsStore.h"
 #include "support/TempDir.h"
 

@@ -23,7 +23,7 @@ void BM_WorkerIdle(benchmark::State& state) {
   const auto arrangement = static_cast<corvid::emulator::VirtualArrangement>(state.range(0));
   const auto period = std::chrono::seconds(20);
   for (auto _ : state) {
-    corvid::testing::WorkerBench w(arrangement);
+    corvid::testing::WorkerBench w(arrangement, &corvid::SteadyWorkerClock());
     w.Scan();
     w.worker.Start();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // settle past the first poll

@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "catalogue/DataFileResult.h"
+#include "catalogue/DeviceModeEntry.h"
 #include "catalogue/LayoutView.h"
 #include "store/Records.h"
 
 namespace corvid {
-
-// Device types up to this value are the keyboard family, read with the keyboard variant
-// (no light maxima, picture or buttons).
-inline constexpr int32_t kLastKeyboardDeviceType = 600;
-constexpr bool IsMouseDeviceType(int32_t device_type) { return device_type > kLastKeyboardDeviceType; }
 
 // What every light mode template starts with: colour red 15, green 168, blue 253 as
 // 0x00BBGGRR, and colour scheme 7, which none of the seven scheme buttons stands for.

@@ -7,6 +7,12 @@
 
 namespace corvid {
 
+// The one boundary between the two device families: device types above 600 are the mouse
+// family this program is built for, 600 and below select the keyboard-family variant.
+inline constexpr int32_t kLastKeyboardDeviceType = 600;
+inline constexpr int32_t kFirstMouseDeviceType = kLastKeyboardDeviceType + 1;
+constexpr bool IsMouseDeviceType(int32_t device_type) { return device_type > kLastKeyboardDeviceType; }
+
 struct DeviceModeEntry {
   std::wstring name;
   int32_t device_type = 0;

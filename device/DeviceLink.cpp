@@ -9,8 +9,6 @@
 namespace corvid {
 namespace {
 
-constexpr int32_t kLastKeyboardDeviceType = 600;
-
 std::wstring UpperCase(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
   return text;
@@ -24,8 +22,8 @@ std::wstring Hex4(int32_t value) {
 
 }  // namespace
 
-DeviceLink::DeviceLink(DeviceSet& devices, DeviceView& view, DeviceLinkHost& host)
-    : devices_(devices), view_(view), host_(host) {}
+DeviceLink::DeviceLink(DeviceSet& devices, SessionState& session, DeviceLinkHost& host)
+    : devices_(devices), session_(session), host_(host) {}
 
 void DeviceLink::SetCatalogue(std::vector<DeviceModeEntry> rows) {
   for (auto& row : rows) row.connected = false;
@@ -43,26 +41,27 @@ std::wstring DeviceLink::SelectedDeviceInfo() const {
   return selected_device_info_;
 }
 
-void DeviceLink::RefreshDeviceList() {
+std::vector<SelectorEntry> DeviceLink::RefreshDeviceList() {
   online_ = false;
   devices_.Rebuild();
-  view_.ResetAllDeviceStates();
+  // Resetting the selector leaves it without a model until a row is reported; every report
+  // carries a state, and a reported state makes its model current.
+  session_.selected_device_type = 0;
 
-  // The view is called outside the catalogue lock: it may read the catalogue itself.
-  std::vector<std::pair<int32_t, int>> states;
+  std::vector<SelectorEntry> entries;
   {
     std::lock_guard lock(catalogue_mutex_);
     for (DeviceModeEntry& row : catalogue_) {
-      int state = kSelectorNotConnected;
+      SelectorEntry entry{row.device_type, kSelectorNotConnected};
       if (devices_.FindOnlineRecord(row.vid, row.pid, row.mode) >= 0) {
         online_ = true;
         row.connected = true;
-        state = kSelectorConnected;
+        entry.state = kSelectorConnected;
       }
-      states.emplace_back(row.device_type, state);
+      entries.push_back(entry);
     }
   }
-  for (const auto& [device_type, state] : states) view_.SetDeviceState(device_type, state);
+  if (!entries.empty()) session_.selected_device_type = entries.back().device_type;
 
   if (devices_.RecordCount() > 0) {
     current_device_type_ = kFirstMouseDeviceType;
@@ -70,45 +69,46 @@ void DeviceLink::RefreshDeviceList() {
   } else {
     device_present_ = false;
   }
+  return entries;
 }
 
-void DeviceLink::UpdateDeviceView() {
-  const int32_t selected_type = view_.SelectedDeviceType();
-  if (selected_type == 0) {
-    view_.ShowDeviceState(DeviceViewState::kNoDevice);
-    return;
-  }
-  if (selected_type <= kLastKeyboardDeviceType) {
-    view_.ShowDeviceState(DeviceViewState::kKeyboardFamily);
+DeviceViewState DeviceLink::UpdateDeviceView() {
+  const int32_t selected_type = session_.selected_device_type;
+  if (selected_type == 0) return DeviceViewState::kNoDevice;
+
+  DeviceViewState state = DeviceViewState::kMouseOff;
+  if (!IsMouseDeviceType(selected_type)) {
+    state = DeviceViewState::kKeyboardFamily;
   } else if (!device_present_) {
-    view_.ShowDeviceState(DeviceViewState::kNotConnected);
+    state = DeviceViewState::kNotConnected;
   } else {
     devices_.SetCurrentDeviceType(kFirstMouseDeviceType);
     connection_mode_ = devices_.ConnectionMode();
     switch (connection_mode_) {
       case kModeCable:
         SelectDevice();
-        view_.ShowDeviceState(DeviceViewState::kMouseByCable);
+        state = DeviceViewState::kMouseByCable;
         break;
       case kModeReceiverAlias:
       case kModeReceiver:
         if (online_) {
           SelectDevice();
-          view_.ShowDeviceState(DeviceViewState::kMouseByReceiver);
+          state = DeviceViewState::kMouseByReceiver;
         } else {
-          view_.ShowDeviceState(DeviceViewState::kReceiverNotAnswering);
+          state = DeviceViewState::kReceiverNotAnswering;
         }
         break;
       default:
-        view_.ShowDeviceState(DeviceViewState::kMouseOff);
+        state = DeviceViewState::kMouseOff;
         break;
     }
   }
   last_change_kind_ = DeviceChangeRecord::kNone;
+  return state;
 }
 
 void DeviceLink::SelectDevice() {
-  const int32_t selected_type = view_.SelectedDeviceType();
+  const int32_t selected_type = session_.selected_device_type;
   if (selected_type == 0) return;
 
   host_.CloseSettingsDatabase();

@@ -1,11 +1,13 @@
 #pragma once
-// The main window's side of the device link: the device state other parts read, the
-// device-list refresh and the view decision that follows it, model selection, and the
-// hot-plug handlers that turn interface arrivals and removals into rescans.
+// The program's side of the device link: the device state other parts read, the device-list
+// refresh and the view decision that follows it, model selection, and the hot-plug handlers
+// that turn interface arrivals and removals into rescans.
 //
 // Refresh, view update and selection run on the worker; the hot-plug handlers run on the UI
 // thread. The catalogue rows' connected flags are written by both and sit behind one lock;
-// the other state fields are single values read across threads.
+// the other state fields are single values read across threads. The link shows nothing: it
+// returns what it decided, and the worker reports it as an event. What it asks the front end
+// (the model shown in the device selector) it reads from the session state.
 
 #include <atomic>
 #include <cstdint>
@@ -15,27 +17,28 @@
 
 #include "catalogue/DeviceModeEntry.h"
 #include "device/DeviceSet.h"
+#include "device/SessionState.h"
 #include "device/view/DeviceLinkHost.h"
 #include "device/view/DeviceView.h"
 #include "platform/hid/HidBackend.h"
 
 namespace corvid {
 
-inline constexpr int32_t kFirstMouseDeviceType = 601;  // device types above 600 are mice
-
 enum class DeviceChangeRecord { kNone = 0, kArrival = 1, kRemoval = 2 };
 
 class DeviceLink {
  public:
-  DeviceLink(DeviceSet& devices, DeviceView& view, DeviceLinkHost& host);
+  DeviceLink(DeviceSet& devices, SessionState& session, DeviceLinkHost& host);
 
   // The catalogue rows, in catalogue order (connected flags are reset to false).
   void SetCatalogue(std::vector<DeviceModeEntry> rows);
   std::vector<DeviceModeEntry> Catalogue() const;
 
-  // Worker operations.
-  void RefreshDeviceList();
-  void UpdateDeviceView();
+  // Worker operations. The refresh returns what the device selector is told, one entry per
+  // catalogue row, and leaves the selector's model (session state) on the last row reported;
+  // the view update returns the state the main window shows.
+  std::vector<SelectorEntry> RefreshDeviceList();
+  DeviceViewState UpdateDeviceView();
   void SelectDevice();
 
   // Hot-plug (UI thread). Upper-cases a copy of the interface name for matching; the arrival
@@ -63,7 +66,7 @@ class DeviceLink {
 
  private:
   DeviceSet& devices_;
-  DeviceView& view_;
+  SessionState& session_;
   DeviceLinkHost& host_;
 
   mutable std::mutex catalogue_mutex_;

@@ -49,6 +49,11 @@ std::string TemporaryNameFor(const std::string& target) {
   return target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 FileReadResult ReadFileBytes(const std::wstring& path, std::string* bytes) {
@@ -93,6 +98,18 @@ bool WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
     return false;
   }
   return true;
+}
+
+bool EnsureDirectory(const std::wstring& path) {
+  const std::string target = WideToUtf8(path);
+  if (target.empty()) return false;
+  if (IsDirectory(target)) return true;
+  for (size_t slash = target.find('/', 1); slash != std::string::npos; slash = target.find('/', slash + 1)) {
+    if (target[slash - 1] != '/') mkdir(target.substr(0, slash).c_str(), 0755);
+  }
+  if (mkdir(target.c_str(), 0755) == 0) return true;
+  // EEXIST alone would also accept a regular file of that name.
+  return errno == EEXIST && IsDirectory(target);
 }
 
 std::wstring NormalizePath(std::wstring_view path) {

@@ -22,6 +22,11 @@ FileReadResult ReadFileBytes(const std::wstring& path, std::string* bytes);
 // its permission bits.
 bool WriteFileAtomically(const std::wstring& path, std::string_view bytes);
 
+// Creates every missing level of `path`; true when the path is a directory afterwards. A
+// path that already is a directory is left untouched; failures of the intermediate levels
+// show up only in the final creation.
+bool EnsureDirectory(const std::wstring& path);
+
 // Skin and data file names are written with "\" or "//" as separators in places
 // ("icon\mode_usb.png", "icon//icon_circle.png"); both name the same file as
 // "icon/mode_usb.png". Backslashes become "/" and runs of separators collapse into one.

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/LanguageText.h"
-#include "app/ProcessEnv.h"
-#include "device/DeviceLink.h"
-#include "device/worker/SessionState.h"
+#include "catalogue/DeviceModeEntry.h"
+#include "device/SessionState.h"
+#include "platform/LanguageText.h"
 #include "platform/Text.h"
 #include "store/ConfigKeys.h"
 #include "store/SettingsStore.h"
@@ -22,7 +21,7 @@ bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
 }
 
 void CreateInitialProfiles(SettingsStore& store, int32_t device_type, const std::wstring& word) {
-  const bool mouse = device_type >= kFirstMouseDeviceType;
+  const bool mouse = IsMouseDeviceType(device_type);
   int32_t first = 0;
   for (int n = 1; n <= kInitialProfileCount; ++n) {
     ProfileRecord profile;
@@ -52,35 +51,32 @@ std::wstring ProfileDisplayName(const std::wstring& stored_name, int language_id
   return profile_word + stored_name.substr(foreign.size());
 }
 
-std::wstring ProfileDisplayName(const std::wstring& stored_name) {
-  return ProfileDisplayName(stored_name, CurrentLanguageId(), Text(kProfileWordText));
+StoredProfiles LoadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
+                               SessionState& session) {
+  StoredProfiles list;
+  if (store.LoadProfiles(list.profiles) == 0) {
+    CreateInitialProfiles(store, device_type, profile_word);
+    store.LoadProfiles(list.profiles);
+  }
+  list.active = store.GetActiveProfileId();
+  session.current_profile = list.active;
+  return list;
 }
 
 int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
-                          SessionState& session, ProfileListView& view) {
+                          int language_id, SessionState& session, ProfileListView& view) {
   view.ClearProfiles();
-  std::vector<ProfileRecord> profiles;
-  if (store.LoadProfiles(profiles) == 0) {
-    CreateInitialProfiles(store, device_type, profile_word);
-    store.LoadProfiles(profiles);
-  }
-  for (const auto& p : profiles) view.AddProfileItem(ProfileDisplayName(p.name, CurrentLanguageId(), profile_word), p.profile);
-
-  const int32_t active = store.GetActiveProfileId();
-  session.current_profile = active;
-  view.SelectProfileItem(active);
+  const StoredProfiles list = LoadProfileList(store, device_type, profile_word, session);
+  for (const auto& p : list.profiles) view.AddProfileItem(ProfileDisplayName(p.name, language_id, profile_word), p.profile);
+  view.SelectProfileItem(list.active);
 
   const int32_t method = ReadWakeupMethod(store);
   view.SelectWakeupMethod(method == 1 || method == 2 ? method : 0);
   view.RefreshButtonPage();
-  return active;
+  return list.active;
 }
 
-int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, SessionState& session, ProfileListView& view) {
-  return ReloadProfileList(store, device_type, Text(kProfileWordText), session, view);
-}
-
-bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session, ProfileListView& view) {
+bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session) {
   std::vector<ProfileRecord> profiles;
   store.LoadProfiles(profiles);
   const bool known = std::any_of(profiles.begin(), profiles.end(), [profile](const ProfileRecord& p) {
@@ -89,7 +85,6 @@ bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session,
   if (!known) return false;
   session.current_profile = profile;
   store.SetActiveProfile(profile);
-  view.PostSwitchDeviceProfile();
   return true;
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "store/Records.h"
 
 namespace corvid {
 
@@ -27,25 +30,30 @@ class ProfileListView {
   virtual void SelectWakeupMethod(int32_t method) = 0;
   // Shows the button functions of the current profile.
   virtual void RefreshButtonPage() = 0;
-  // After a profile was chosen: queue the profile switch for the mouse and show the wait
-  // dialog while it runs.
-  virtual void PostSwitchDeviceProfile() = 0;
 };
 
 // The shown name of a stored name: a name starting with the other language's word for
-// "profile" gets the current word instead. The stored name is never changed.
+// "profile" gets the word of `language_id` (`profile_word`, its text 65) instead. The stored
+// name is never changed.
 std::wstring ProfileDisplayName(const std::wstring& stored_name, int language_id, const std::wstring& profile_word);
-// With the current language and its text 65.
-std::wstring ProfileDisplayName(const std::wstring& stored_name);
 
-// Loads the list; an empty database first gets the initial profiles with their default
-// configuration. Makes the active profile current (0 when none is active) and returns it.
+struct StoredProfiles {
+  std::vector<ProfileRecord> profiles;
+  int32_t active = 0;  // 0 when none is active
+};
+
+// The data side of the list, which needs no window: an empty database first gets the initial
+// profiles (named with `profile_word`) and their default configuration; the active profile
+// becomes current.
+StoredProfiles LoadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
+                               SessionState& session);
+
+// Loads the list as above and shows it with names in `language_id`; returns the active profile.
 int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
-                          SessionState& session, ProfileListView& view);
-int32_t ReloadProfileList(SettingsStore& store, int32_t device_type, SessionState& session, ProfileListView& view);
+                          int language_id, SessionState& session, ProfileListView& view);
 
-// An entry was clicked: it becomes current and active, and the mouse is told. False (and
-// nothing changes) for an id that is no stored profile.
-bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session, ProfileListView& view);
+// An entry was chosen: it becomes current and active; the caller then queues the profile
+// switch for the mouse. False (and nothing changes) for an id that is no stored profile.
+bool SelectProfile(SettingsStore& store, int32_t profile, SessionState& session);
 
 }  // namespace corvid

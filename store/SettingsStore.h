@@ -50,8 +50,6 @@ class SettingsStore {
   bool OpenDeviceDatabase(const std::wstring& dataFolder, const std::wstring& name);
   // What selecting a device does: close a connection that opened before, then open again.
   bool ReopenDeviceDatabase(const std::wstring& dataFolder, const std::wstring& name);
-  // The user's own file: GetDataFolder() with kDatabaseProductName, reopened as above.
-  bool OpenUserDatabase();
   // Any settings file by its full path (tools, tests), reopened as above; a missing file is
   // created with the schema when its folder exists.
   bool OpenDatabaseFile(const std::wstring& file);

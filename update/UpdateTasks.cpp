@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/ProcessEnv.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "update/Launch.h"
 #include "update/Unpack.h"
@@ -28,7 +28,7 @@ std::wstring AskLatestVersion(const UpdateContext& context, const std::wstring& 
 bool FileExists(const std::wstring& path) { return ::access(WideToUtf8(path).c_str(), F_OK) == 0; }
 
 std::wstring TempFolder(const UpdateContext& context) {
-  return (context.dataFolder.empty() ? GetDataFolder() : context.dataFolder) + L"temp/";
+  return context.dataFolder + L"temp/";
 }
 
 const wchar_t* NamePrefix(UpdateKind kind) {
@@ -45,7 +45,9 @@ DownloadOutcome Download(UpdateContext& context, UpdateKind kind, const std::wst
     return outcome;
   };
   // The version text comes from the server and becomes part of a path and an address.
-  if (!IsUsableVersionName(version) || baseUrl.empty()) return fail(DownloadOutcome::kNoArchive);
+  if (!IsUsableVersionName(version) || baseUrl.empty() || context.dataFolder.empty()) {
+    return fail(DownloadOutcome::kNoArchive);
+  }
 
   const std::wstring archiveName = ArchiveName(kind, version);
   const std::wstring url = baseUrl + L"//" + archiveName;

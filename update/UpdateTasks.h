@@ -49,7 +49,7 @@ struct UpdateContext {
   std::wstring latestSoftwareVersion;
   std::wstring latestFirmwareVersion;
 
-  // Where "temp/" lives; empty means GetDataFolder().
+  // Where "temp/" lives: the data folder, ending in "/". Without one nothing is downloaded.
   std::wstring dataFolder;
   FetchOptions fetch;
   UpdateView* view = nullptr;

@@ -1,32 +1,27 @@
 #include "app/ctl/CtlCommands.h"
+#include "app/ctl/CtlShared.h"
 
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 
-#include "app/LanguageText.h"
-#include "app/ProcessEnv.h"
-#include "app/ctl/CtlMacros.h"
-#include "app/ctl/CtlSession.h"
-#include "app/ctl/CtlShared.h"
-#include "device/commands/DeviceCommands.h"
+#include "core/ButtonOperations.h"
+#include "core/DeviceStatus.h"
+#include "core/PerformanceOperations.h"
+#include "core/ProfileOperations.h"
+#include "core/SettingsOperations.h"
+#include "core/UpdateOperations.h"
 #include "device/commands/PerformanceCommands.h"
 #include "keys/KeyCodes.h"
 #include "keys/KeyNames.h"
 #include "platform/Text.h"
-#include "app/ctl/CtlUpdate.h"
-#include "store/ConfigKeys.h"
 
 namespace corvid::ctl {
 namespace {
 
-constexpr int kShownDpiLevels = 6;
 constexpr int32_t kFirstKeyCode = 4;
 constexpr int32_t kLastKeyCode = 231;
-
-// The DPI colour dialog's presets (0x00BBGGRR): red, green, blue, yellow, pink, orange, white.
-constexpr std::array<uint32_t, 7> kDpiPresetColours = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
-                                                        0xC76EFF, 0x0080FF, 0xFFFFFF};
 
 
 
@@ -201,7 +196,6 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
   return false;
 }
 
-std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
 std::string HexColour(uint32_t colour_bgr) {
   char text[8];
@@ -209,129 +203,84 @@ std::string HexColour(uint32_t colour_bgr) {
   return text;
 }
 
-
-std::wstring FunctionLabel(KeyFunctionType type, int32_t value) {
-  const FunctionCode* code = FindFunctionCode(type, value);
-  return code ? LabelText(code->label, code->name) : std::wstring();
-}
-
-// What a button shows: its stored function's text, or its factory function's label.
-std::wstring ShownFunctionText(CtlSession& session, const LayoutButton& button) {
-  KeyAssignmentRecord row;
-  if (session.Store().GetMouseKeyAssignment(session.CurrentProfile(), button.key_value, row)) return row.macro_desc;
-  const std::wstring label = Text(ParseLeadingInt(button.func_desc));
-  if (!label.empty()) return label;
-  return FunctionLabel(static_cast<KeyFunctionType>(button.func_type), button.func_value);
+std::string Hex4(int32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(value) & 0xFFFF);
+  return text;
 }
 
 
-int Status(CtlSession& session, std::ostream& out) {
-  for (const auto& row : session.Link().Catalogue()) {
-    char identity[16];
-    std::snprintf(identity, sizeof identity, "%04x:%04x", row.vid & 0xFFFF, row.pid & 0xFFFF);
-    out << Utf8(row.name) << "  " << (row.mode == kModeCable ? "cable" : "receiver") << "  " << identity
-        << "  connected: " << (row.connected ? "yes" : "no") << '\n';
+int Status(DeviceSession& session, std::ostream& out) {
+  const DeviceStatus status = ReadDeviceStatus(session);
+  for (const auto& mode : status.modes) {
+    out << Utf8(mode.name) << "  " << (mode.mode == kModeCable ? "cable" : "receiver") << "  " << Hex4(mode.vid) << ':'
+        << Hex4(mode.pid) << "  connected: " << (mode.connected ? "yes" : "no") << '\n';
   }
-  const int32_t mode = session.Link().ConnectionMode();
-  out << "connection: " << (mode == kModeCable ? "cable" : mode == kModeNone ? "none" : "receiver") << '\n';
-  out << "online: " << (session.Link().Online() ? "yes" : "no") << '\n';
-  if (const auto battery = session.Battery()) out << "battery: " << *battery << '\n';
-  uint16_t release = 0;
-  if (session.Devices().GetReleaseNumber(session.Link().SelectedRecord(), &release)) {
+  const int32_t connection = status.connection_mode;
+  out << "connection: " << (connection == kModeCable ? "cable" : connection == kModeNone ? "none" : "receiver") << '\n';
+  out << "online: " << (status.online ? "yes" : "no") << '\n';
+  if (status.battery) out << "battery: " << *status.battery << '\n';
+  if (status.firmware) {
     char firmware[8];
-    std::snprintf(firmware, sizeof firmware, "0x%04X", release);
+    std::snprintf(firmware, sizeof firmware, "0x%04X", *status.firmware);
     out << "firmware: " << firmware << '\n';
   }
   return kExitOk;
 }
 
-int DpiList(CtlSession& session, std::ostream& out) {
-  SettingsStore& store = session.Store();
-  const int32_t profile = session.CurrentProfile();
-  const int32_t selected = ReadConfigInt(store, profile, kConfigDpiIndex);
-  for (int level = 0; level < kShownDpiLevels; ++level) {
-    const int32_t dpi = ReadConfigInt(store, profile, DpiGroupValueKey(level));
-    const auto colour = static_cast<uint32_t>(ReadConfigInt(store, profile, DpiGroupRgbKey(level)));
-    out << (level == selected ? "* " : "  ") << level + 1 << "  " << dpi << "  " << HexColour(colour) << '\n';
+int DpiList(DeviceSession& session, std::ostream& out) {
+  const std::vector<DpiLevelSetting> levels = ReadDpiLevels(session);
+  for (size_t level = 0; level < levels.size(); ++level) {
+    out << (levels[level].selected ? "* " : "  ") << level + 1 << "  " << levels[level].dpi << "  "
+        << HexColour(levels[level].colour) << '\n';
   }
   return kExitOk;
 }
 
-int ProfileList(CtlSession& session, std::ostream& out) {
-  std::vector<ProfileRecord> profiles;
-  session.Store().LoadProfiles(profiles);
-  const int32_t active = session.Store().GetActiveProfileId();
-  for (const auto& p : profiles)
-    out << (p.profile == active ? "* " : "  ") << p.profile << "  " << Utf8(ProfileDisplayName(p.name)) << '\n';
+int ProfileList(DeviceSession& session, std::ostream& out) {
+  for (const auto& p : ListProfiles(session)) out << (p.active ? "* " : "  ") << p.profile << "  " << Utf8(p.name) << '\n';
   return kExitOk;
 }
 
-int ButtonList(CtlSession& session, std::ostream& out) {
-  for (const auto& button : session.Layout().buttons) {
-    out << button.key_value << "  " << Utf8(Text(ParseLeadingInt(button.name))) << "  "
-        << Utf8(ShownFunctionText(session, button)) << '\n';
+int ButtonList(DeviceSession& session, std::ostream& out) {
+  for (const auto& button : ListButtons(session)) {
+    out << button.key_value << "  " << Utf8(button.name) << "  " << Utf8(button.function) << '\n';
   }
   return kExitOk;
 }
 
-int ButtonAssign(const Command& command, CtlSession& session, std::ostream& out, std::ostream& err) {
-  SettingsStore& store = session.Store();
-  std::wstring desc;
-  if (command.type == KeyFunctionType::KeyboardKey) {
-    desc = command.key_name;
-  } else if (command.type == KeyFunctionType::Macro) {
-    MacroRecord macro;
-    if (!store.GetMacro(command.value, macro)) {
-      err << "corvidctl: there is no macro " << command.value << "\n";
-      return kExitUsage;
-    }
-    desc = macro.name;
-  } else {
-    desc = FunctionLabel(command.type, command.value);
+int ButtonAssign(const Command& command, DeviceSession& session, std::ostream& out, std::ostream& err) {
+  const OperationResult result =
+      AssignButton(session, command.button, ButtonFunction{command.type, command.value, command.key_name});
+  if (result.status == OperationStatus::kNotFound) {
+    err << "corvidctl: there is no macro " << command.value << "\n";
+    return kExitUsage;
   }
-
-  const LayoutButton* selected = FindLayoutButton(session.Layout(), command.button);
-  if (selected) {
-    std::vector<std::wstring> shown;
-    for (const auto& button : session.Layout().buttons) shown.push_back(ShownFunctionText(session, button));
-    const std::wstring left = LabelText(kLeftButtonLabel, L"Left button");
-    if (LeftButtonGuardRefuses(ShownFunctionText(session, *selected), shown, left)) {
-      err << "corvidctl: " << Utf8(LabelText(kLeftButtonGuardText, L"At least one button must keep the left-click function."))
-          << '\n';
-      return kExitRefused;
-    }
-  }
-
-  store.SetMouseKeyAssignment(MakeButtonAssignment(session.CurrentProfile(), command.button, command.type,
-                                                   command.value, desc));
-  session.Session().selected_button = command.button;
-  return ReportSend(session.RunTask(WorkerTask::SendButtonAssignment), out, err,
-                    "button " + std::to_string(command.button) + ": " + Utf8(desc));
+  return Report(result, out, err, "button " + std::to_string(command.button) + ": " + Utf8(result.text));
 }
 
-int Reset(CtlSession& session, std::ostream& out, std::ostream& err) {
-  // What the settings page's restore does, without its confirmation box.
-  WriteSettingString(L"exit_mode", L"0");
-  const int language = SystemDefaultLanguageId();
-  SetCurrentLanguageId(language);
-  WriteLanguageId(language);
-  const int row_index = session.Link().SelectedRow();
-  if (row_index >= 0) {
-    session.Store().ResetDeviceDatabase(GetDataFolder(), kDatabaseProductName);
-    const auto rows = session.Link().Catalogue();
-    if (static_cast<size_t>(row_index) < rows.size()) session.LoadDeviceLayout(rows[row_index]);
+int WakeUp(const Command& command, DeviceSession& session, std::ostream& out, std::ostream& err) {
+  const OperationResult result = SetWakeUpMethod(session, command.wake_method);
+  const std::string method = "wake-up method " + std::to_string(command.wake_method);
+  if (result.status == OperationStatus::kStoredOnly) {
+    return Report(result, out, err, method + " stored; the cable is in use, so nothing was sent");
   }
-  return ReportSend(session.RunTask(WorkerTask::RestoreFactoryDefaults), out, err, "factory settings restored");
+  return Report(result, out, err, method + " sent");
 }
 
-int Update(const Command& command, CtlSession& session, std::ostream& out, std::ostream& err) {
-  UpdateRequest request;
-  request.firmware = command.firmware;
-  request.has_release = session.Devices().GetReleaseNumber(session.Link().SelectedRecord(), &request.release);
-  request.installed_version = session.Catalogue().software.version;
-  request.software_url = session.Catalogue().software.upgrade_url;
-  request.firmware_url = session.Layout().firmware_url;
-  return RunUpdate(request, out, err);
+int Update(const Command& command, DeviceSession& session, std::ostream& out, std::ostream& err) {
+  const UpdateKind kind = command.firmware ? UpdateKind::kFirmwareTool : UpdateKind::kSoftware;
+  switch (CheckForUpdate(session, kind, out)) {
+    case UpdateCheckStatus::kUpToDate:
+      return kExitOk;
+    case UpdateCheckStatus::kNoFirmwareKnown:
+      err << "corvidctl: the firmware version is read from the connected mouse, and none is selected\n";
+      return kExitNoMouse;
+    case UpdateCheckStatus::kUnknown:
+    case UpdateCheckStatus::kNotInstalled:
+      return kExitNoMouse;
+  }
+  return kExitNoMouse;
 }
 
 }  // namespace
@@ -405,57 +354,52 @@ std::string UsageText() {
          "or the database could not be written or read\n";
 }
 
-int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err) {
+bool AppendReportLog(const DeviceSession& session, const std::string& path) {
+  std::ofstream log(path, std::ios::app);
+  if (!log) return false;
+  if (const emulator::VirtualMouse* mouse = session.VirtualMouse()) {
+    for (const auto& report : mouse->Reports()) log << emulator::FormatReportLine(report) << '\n';
+  }
+  return static_cast<bool>(log);
+}
+
+int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostream& out, std::ostream& err) {
   const Command& command = invocation.command;
-  SettingsStore& store = session.Store();
-  const int32_t profile = session.CurrentProfile();
   switch (command.kind) {
     case CommandKind::kStatus:
       return Status(session, out);
     case CommandKind::kDpiList:
       return DpiList(session, out);
     case CommandKind::kDpiSelect:
+      return Report(SelectDpiLevel(session, command.level - 1), out, err,
+                    "DPI level " + std::to_string(command.level) + " sent");
     case CommandKind::kDpiSet:
-    case CommandKind::kDpiColour: {
-      const int level = command.level - 1;
-      if (command.kind == CommandKind::kDpiSet) WriteConfigInt(store, profile, DpiGroupValueKey(level), command.dpi);
-      if (command.kind == CommandKind::kDpiColour) {
-        WriteConfigInt(store, profile, DpiGroupRgbKey(level), static_cast<int32_t>(kDpiPresetColours[command.colour_index]));
-        WriteConfigInt(store, profile, DpiColorValueKey(level), command.colour_index);
-      }
-      WriteConfigInt(store, profile, kConfigDpiIndex, level);
-      return ReportSend(session.RunTask(WorkerTask::SetDpiLevel), out, err,
-                        "DPI level " + std::to_string(command.level) + " sent");
-    }
+      return Report(SetDpiLevel(session, command.level - 1, command.dpi), out, err,
+                    "DPI level " + std::to_string(command.level) + " sent");
+    case CommandKind::kDpiColour:
+      return Report(SetDpiColour(session, command.level - 1, command.colour_index), out, err,
+                    "DPI level " + std::to_string(command.level) + " sent");
     case CommandKind::kRate:
-      WriteConfigInt(store, profile, kConfigReportRate, command.rate_code);
-      return ReportSend(session.RunTask(WorkerTask::SetReportRate), out, err,
-                        "report rate " + std::to_string(kReportRates[command.rate_code]) + " Hz sent");
-    case CommandKind::kWake: {
-      const int32_t mode = session.Link().ConnectionMode();
-      const SendOutcome sent = SetWakeUpMethod(session.Devices(), store, mode, command.wake_method);
-      if (mode == kModeCable) {
-        out << "wake-up method " << command.wake_method << " stored; the cable is in use, so nothing was sent\n";
-        return kExitOk;
-      }
-      TaskResult result{true, session.Link().DevicePresent(), sent};
-      return ReportSend(result, out, err, "wake-up method " + std::to_string(command.wake_method) + " sent");
-    }
+      return Report(SetReportRate(session, command.rate_code), out, err,
+                    "report rate " + std::to_string(kReportRates[command.rate_code]) + " Hz sent");
+    case CommandKind::kWake:
+      return WakeUp(command, session, out, err);
     case CommandKind::kProfileList:
       return ProfileList(session, out);
-    case CommandKind::kProfileActivate:
-      if (!SelectProfile(store, command.profile, session.Session(), session)) {
+    case CommandKind::kProfileActivate: {
+      const OperationResult result = ActivateProfile(session, command.profile);
+      if (result.status == OperationStatus::kNotFound) {
         err << "corvidctl: there is no profile " << command.profile << "\n";
         return kExitUsage;
       }
-      return ReportSend(session.RunTask(WorkerTask::SwitchDeviceProfile), out, err,
-                        "profile " + std::to_string(command.profile) + " active");
+      return Report(result, out, err, "profile " + std::to_string(command.profile) + " active");
+    }
     case CommandKind::kButtonList:
       return ButtonList(session, out);
     case CommandKind::kButtonAssign:
       return ButtonAssign(command, session, out, err);
     case CommandKind::kReset:
-      return Reset(session, out, err);
+      return Report(RestoreFactorySettings(session), out, err, "factory settings restored");
     case CommandKind::kUpdate:
       return Update(command, session, out, err);
     case CommandKind::kMacro:

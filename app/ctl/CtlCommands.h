@@ -1,5 +1,6 @@
 #pragma once
-// corvidctl's command line: what it accepts, and each command run against a session.
+// corvidctl's command line: what it accepts, and each command run as a core operation with
+// its result printed.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,10 @@
 #include "app/ctl/CtlMacros.h"
 #include "emulator/VirtualArrangement.h"
 #include "keys/KeyFunction.h"
+
+namespace corvid {
+class DeviceSession;
+}
 
 namespace corvid::ctl {
 
@@ -66,9 +71,11 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
 
 std::string UsageText();
 
-class CtlSession;
+// Appends every report the session's virtual mouse received, one line each. False when the
+// file cannot be opened.
+bool AppendReportLog(const DeviceSession& session, const std::string& path);
 
 // Runs the command (the session is started) and returns its exit status.
-int RunCommand(const Invocation& invocation, CtlSession& session, std::ostream& out, std::ostream& err);
+int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostream& out, std::ostream& err);
 
 }  // namespace corvid::ctl

@@ -1,17 +1,11 @@
 #include "app/ctl/CtlMacros.h"
 
-#include "app/LanguageText.h"
-#include "app/ProcessEnv.h"
 #include "app/ctl/CtlCommands.h"
-#include "app/ctl/CtlSession.h"
 #include "app/ctl/CtlShared.h"
+#include "core/MacroOperations.h"
 #include "keys/KeyCodes.h"
 #include "keys/KeyNames.h"
-#include "macros/MacroEditor.h"
 #include "platform/Text.h"
-#include "profiles/ExchangeCommands.h"
-#include "profiles/ExchangeFiles.h"
-#include "profiles/ProfileList.h"
 
 namespace corvid::ctl {
 
@@ -32,8 +26,6 @@ const char kMacroUsage[] =
 
 namespace {
 
-std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
-
 bool ParseId(const std::string& text, int32_t& id, std::string& error) {
   const auto value = Ranged(text, 1, INT32_MAX, "ID", error);
   return value && (id = *value, true);
@@ -42,7 +34,7 @@ bool ParseId(const std::string& text, int32_t& id, std::string& error) {
 bool ParseName(const std::string& text, std::wstring& name, std::string& error) {
   name = Utf8ToWide(text);
   if (!name.empty()) return true;
-  error = Utf8(LabelText(kMacroNameEmptyText, L"The name cannot be empty."));
+  error = "the name cannot be empty";
   return false;
 }
 
@@ -80,18 +72,6 @@ std::string DelayName(const MacroRecord& m) {
   return "recorded";
 }
 
-std::wstring MacroWord() { return LabelText(kMacroWordText, L"Macro"); }
-
-int NoMacro(int32_t id, std::ostream& err) {
-  err << "corvidctl: there is no macro " << id << "\n";
-  return kExitUsage;
-}
-
-int FileFailed(int text, const wchar_t* fallback, const std::string& why, std::ostream& err) {
-  err << "corvidctl: " << Utf8(LabelText(text, fallback)) << (why.empty() ? "" : " (" + why + ")") << '\n';
-  return kExitFileFailed;
-}
-
 std::string ReadProblem(ExchangeReadStatus status) {
   switch (status) {
     case ExchangeReadStatus::kRead: return "";
@@ -105,89 +85,54 @@ std::string ReadProblem(ExchangeReadStatus status) {
   return "";
 }
 
-int ReportImport(const ImportResult& result, std::ostream& out, std::ostream& err) {
-  if (!result.ok()) {
-    return FileFailed(kFileNotImportedText, L"The file could not be imported.",
-                      result.read == ExchangeReadStatus::kRead ? "the database refused it" : ReadProblem(result.read), err);
+int NoMacro(int32_t id, std::ostream& err) {
+  err << "corvidctl: there is no macro " << id << "\n";
+  return kExitUsage;
+}
+
+// A macro operation's result: nothing sent, so only a refusal or a missing macro is special.
+int ReportMacro(const OperationResult& result, int32_t id, std::ostream& out, std::ostream& err, const std::string& done) {
+  if (result.status == OperationStatus::kNotFound) return NoMacro(id, err);
+  if (result.status == OperationStatus::kInvalid) {
+    err << "corvidctl: " << Utf8(result.text) << '\n';
+    return result.text.empty() ? kExitUsage : kExitFileFailed;
+  }
+  return Report(result, out, err, done);
+}
+
+int FileFailed(const ExchangeFileResult& result, const std::string& why, std::ostream& err) {
+  err << "corvidctl: " << Utf8(result.text) << (why.empty() ? "" : " (" + why + ")") << '\n';
+  return kExitFileFailed;
+}
+
+int ReportImport(const ExchangeFileResult& result, std::ostream& out, std::ostream& err) {
+  if (!result.file_ok) {
+    return FileFailed(result, result.read == ExchangeReadStatus::kRead ? "the database refused it" : ReadProblem(result.read),
+                      err);
   }
   for (const ImportedMacro& m : result.macros) out << "macro " << m.macro_id << ": " << Utf8(m.name) << '\n';
+  if (result.assignments == 0) return kExitOk;
+  return Report(result.sent, out, err, std::to_string(result.assignments) + " button assignments sent");
+}
+
+int List(DeviceSession& session, std::ostream& out) {
+  for (const MacroEntry& m : ListMacros(session))
+    out << m.macro_id << "  " << Utf8(m.name) << "  (" << m.events << " events)\n";
   return kExitOk;
 }
 
-int List(CtlSession& session, std::ostream& out) {
-  for (const MacroListEntry& entry : LoadMacroList(session.Store(), CurrentLanguageId(), MacroWord())) {
-    std::vector<MacroEventRecord> events;
-    session.Store().LoadMacroEvents(entry.macro_id, events);
-    out << entry.macro_id << "  " << Utf8(entry.text) << "  (" << events.size() << " events)\n";
-  }
-  return kExitOk;
-}
-
-int Show(const MacroCommand& command, CtlSession& session, std::ostream& out, std::ostream& err) {
-  MacroRecord macro;
-  if (!session.Store().GetMacro(command.id, macro)) return NoMacro(command.id, err);
-  out << "macro " << macro.macro_id << ": " << Utf8(MacroDisplayName(macro.name, CurrentLanguageId(), MacroWord())) << '\n'
-      << "play " << macro.play_times << " times, delays " << DelayName(macro) << ", loop " << LoopName(macro.loop_type)
-      << '\n';
-  const MacroEditorContent content = LoadMacroIntoEditor(session.Store(), command.id);
-  for (size_t i = 0; i < content.events.size(); ++i) {
-    const MacroEventItem& e = content.events[i];
+int Show(const MacroCommand& command, DeviceSession& session, std::ostream& out, std::ostream& err) {
+  const auto details = ReadMacro(session, command.id);
+  if (!details) return NoMacro(command.id, err);
+  out << "macro " << command.id << ": " << Utf8(details->shown_name) << '\n'
+      << "play " << details->macro.play_times << " times, delays " << DelayName(details->macro) << ", loop "
+      << LoopName(details->macro.loop_type) << '\n';
+  for (size_t i = 0; i < details->events.size(); ++i) {
+    const MacroEventItem& e = details->events[i];
     const char* kind = e.type == kEventKeyDown ? "down" : e.type == kEventKeyUp ? "up" : "?";
     out << i << "  " << kind << "  " << Utf8(e.desc) << "  " << e.delay << " ms\n";
   }
   return kExitOk;
-}
-
-int AddEvent(const MacroCommand& command, CtlSession& session, std::ostream& out, std::ostream& err) {
-  MacroRecord macro;
-  if (!session.Store().GetMacro(command.id, macro)) return NoMacro(command.id, err);
-  MacroEditorContent content = LoadMacroIntoEditor(session.Store(), command.id);
-  if (content.events.size() >= kMaxExchangeMacroEvents) {
-    err << "corvidctl: a macro holds at most " << kMaxExchangeMacroEvents << " events\n";
-    return kExitRefused;
-  }
-  content.events.push_back({command.key_name, command.release ? kEventKeyUp : kEventKeyDown,
-                            static_cast<int32_t>(command.virtual_key), command.delay});
-  if (!SaveMacroEvents(session.Store(), command.id, content.events)) {
-    err << "corvidctl: the event could not be stored\n";
-    return kExitFileFailed;
-  }
-  out << "macro " << command.id << ": event " << content.events.size() - 1 << " " << (command.release ? "up" : "down")
-      << " " << Utf8(command.key_name) << " " << command.delay << " ms\n";
-  return kExitOk;
-}
-
-int Playback(const MacroCommand& command, CtlSession& session, std::ostream& out, std::ostream& err) {
-  MacroRecord macro;
-  if (!session.Store().GetMacro(command.id, macro)) return NoMacro(command.id, err);
-  PlaybackSettings settings;
-  settings.play_times = command.times;
-  settings.delay_type = macro.delay_type;
-  settings.delay_time = macro.delay_time;
-  settings.loop_type = command.loop_type;
-  if (!SaveMacroPlayback(session.Store(), command.id, ClampPlayback(settings))) {
-    err << "corvidctl: the playback settings could not be stored\n";
-    return kExitFileFailed;
-  }
-  out << "macro " << command.id << ": play " << command.times << " times, loop " << LoopName(command.loop_type) << '\n';
-  return kExitOk;
-}
-
-// The button codes an import may set: the current layout's, or the mouse's own without one.
-std::vector<int32_t> ButtonCodes(CtlSession& session) {
-  std::vector<int32_t> codes;
-  for (const auto& button : session.Layout().buttons) codes.push_back(button.key_value);
-  if (codes.empty())
-    for (int32_t code = kFirstButtonCode; code <= kLastButtonCode; ++code) codes.push_back(code);
-  return codes;
-}
-
-std::wstring ShownProfileName(CtlSession& session) {
-  std::vector<ProfileRecord> profiles;
-  session.Store().LoadProfiles(profiles);
-  for (const auto& p : profiles)
-    if (p.profile == session.CurrentProfile()) return ProfileDisplayName(p.name);
-  return {};
 }
 
 }  // namespace
@@ -250,60 +195,56 @@ bool ParseMacroCommand(const std::vector<std::string>& words, MacroCommand& comm
   return false;
 }
 
-int RunMacroCommand(const MacroCommand& command, CtlSession& session, std::ostream& out, std::ostream& err) {
-  SettingsStore& store = session.Store();
+int RunMacroCommand(const MacroCommand& command, DeviceSession& session, std::ostream& out, std::ostream& err) {
+  const std::string macro = "macro " + std::to_string(command.id);
   switch (command.verb) {
     case MacroVerb::kList:
       return List(session, out);
     case MacroVerb::kShow:
       return Show(command, session, out, err);
     case MacroVerb::kNew: {
-      const int32_t id = store.AddMacro(command.name);
-      if (id <= 0) {
-        err << "corvidctl: the macro could not be stored\n";
-        return kExitFileFailed;
-      }
-      out << "macro " << id << ": " << Utf8(command.name) << '\n';
-      return kExitOk;
+      int32_t id = 0;
+      const OperationResult result = CreateMacro(session, command.name, id);
+      return ReportMacro(result, id, out, err, "macro " + std::to_string(id) + ": " + Utf8(result.text));
     }
     case MacroVerb::kRename: {
-      const RenameResult renamed = RenameMacro(store, command.id, command.name);
-      if (renamed.outcome != RenameOutcome::kRenamed) return NoMacro(command.id, err);
-      out << "macro " << command.id << ": " << Utf8(renamed.name) << '\n';
+      const OperationResult result = RenameMacro(session, command.id, command.name);
+      return ReportMacro(result, command.id, out, err, macro + ": " + Utf8(result.text));
+    }
+    case MacroVerb::kDelete: {
+      // Deleted whether or not a mouse takes the key table afterwards.
+      const OperationResult result = DeleteMacro(session, command.id);
+      if (result.status == OperationStatus::kNotFound) return NoMacro(command.id, err);
+      out << macro << " deleted\n";
       return kExitOk;
     }
-    case MacroVerb::kDelete:
-      if (!DeleteMacro(store, command.id)) return NoMacro(command.id, err);
-      out << "macro " << command.id << " deleted\n";
-      // The keyboard keys that played it are gone: the key table goes to the device again.
-      session.RunTask(WorkerTask::DownloadKeyTable);
-      return kExitOk;
-    case MacroVerb::kAddEvent:
-      return AddEvent(command, session, out, err);
+    case MacroVerb::kAddEvent: {
+      const MacroEventItem event{command.key_name, command.release ? kEventKeyUp : kEventKeyDown,
+                                 static_cast<int32_t>(command.virtual_key), command.delay};
+      return ReportMacro(AddMacroEvent(session, command.id, event), command.id, out, err,
+                         macro + ": " + (command.release ? "up " : "down ") + Utf8(command.key_name) + " " +
+                             std::to_string(command.delay) + " ms");
+    }
     case MacroVerb::kPlayback:
-      return Playback(command, session, out, err);
+      return ReportMacro(SetMacroPlayback(session, command.id, command.times, command.loop_type), command.id, out, err,
+                         macro + ": play " + std::to_string(command.times) + " times, loop " + LoopName(command.loop_type));
     case MacroVerb::kExport: {
-      MacroRecord macro;
-      if (!store.GetMacro(command.id, macro)) return NoMacro(command.id, err);
-      if (!ExportMacroFile(store, command.id, command.file))
-        return FileFailed(kFileNotSavedText, L"The file could not be saved.", Utf8(command.file), err);
-      out << "macro " << command.id << " written to " << Utf8(command.file) << '\n';
+      if (!ReadMacro(session, command.id)) return NoMacro(command.id, err);
+      const ExchangeFileResult result = ExportMacroFile(session, command.id, command.file);
+      if (!result.file_ok) return FileFailed(result, Utf8(command.file), err);
+      out << macro << " written to " << Utf8(command.file) << '\n';
       return kExitOk;
     }
     case MacroVerb::kImport:
-      return ReportImport(ImportMacroFile(store, command.file), out, err);
-    case MacroVerb::kProfileExport:
-      if (!ExportProfileFile(store, session.CurrentProfile(), ShownProfileName(session), command.file))
-        return FileFailed(kFileNotSavedText, L"The file could not be saved.", Utf8(command.file), err);
+      return ReportImport(ImportMacroFile(session, command.file), out, err);
+    case MacroVerb::kProfileExport: {
+      const ExchangeFileResult result = ExportProfileFile(session, command.file);
+      if (!result.file_ok) return FileFailed(result, Utf8(command.file), err);
       out << "profile " << session.CurrentProfile() << " written to " << Utf8(command.file) << '\n';
       return kExitOk;
-    case MacroVerb::kProfileImport: {
-      const ImportResult result = ImportProfileFile(store, command.file, session.CurrentProfile(), ButtonCodes(session));
-      const int status = ReportImport(result, out, err);
-      if (status != kExitOk || result.assignments == 0) return status;
-      return ReportSend(session.RunTask(WorkerTask::DownloadAllButtons), out, err,
-                        std::to_string(result.assignments) + " button assignments sent");
     }
+    case MacroVerb::kProfileImport:
+      return ReportImport(ImportProfileFile(session, command.file), out, err);
   }
   return kExitUsage;
 }

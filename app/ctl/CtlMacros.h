@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+namespace corvid {
+class DeviceSession;
+}
+
 namespace corvid::ctl {
 
-class CtlSession;
 
 enum class MacroVerb {
   kList,
@@ -42,7 +45,7 @@ struct MacroCommand {
 // assignment and is parsed by the caller.
 bool ParseMacroCommand(const std::vector<std::string>& words, MacroCommand& command, std::string& error);
 
-int RunMacroCommand(const MacroCommand& command, CtlSession& session, std::ostream& out, std::ostream& err);
+int RunMacroCommand(const MacroCommand& command, DeviceSession& session, std::ostream& out, std::ostream& err);
 
 extern const char kMacroUsage[];
 

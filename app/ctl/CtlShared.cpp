@@ -2,9 +2,8 @@
 
 #include <charconv>
 
-#include "app/LanguageText.h"
 #include "app/ctl/CtlCommands.h"
-#include "app/ctl/CtlSession.h"
+#include "platform/Text.h"
 
 namespace corvid::ctl {
 
@@ -16,6 +15,7 @@ std::optional<long long> ParseNumber(const std::string& text) {
   return value;
 }
 
+// A number within [low, high], or an error naming what it is.
 std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
                               std::string& error) {
   const auto value = ParseNumber(text);
@@ -33,27 +33,37 @@ bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string
   return false;
 }
 
-std::wstring LabelText(int number, const wchar_t* fallback) {
-  std::wstring text = Text(number);
-  return text.empty() && fallback ? fallback : text;
-}
+std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
-int ReportSend(const TaskResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
-  if (!result.finished) {
-    err << "corvidctl: stored, but the device worker did not finish in time\n";
-    return kExitNoMouse;
+// A stored setting's result as a line and an exit status.
+int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
+  switch (result.status) {
+    case OperationStatus::kDone:
+    case OperationStatus::kQueued:
+    case OperationStatus::kStoredOnly:
+      out << done << '\n';
+      return kExitOk;
+    case OperationStatus::kTimedOut:
+      err << "corvidctl: stored, but the device worker did not finish in time\n";
+      return kExitNoMouse;
+    case OperationStatus::kNoDevice:
+      err << "corvidctl: stored, but no mouse is connected: nothing was sent\n";
+      return kExitNoMouse;
+    case OperationStatus::kNotDelivered:
+      err << "corvidctl: stored, but the mouse could not be reached (" << result.sent.delivered << " of "
+          << result.sent.reports << " reports sent)\n";
+      return kExitNoMouse;
+    case OperationStatus::kRefused:
+      err << "corvidctl: " << Utf8(result.text) << '\n';
+      return kExitRefused;
+    case OperationStatus::kNotFound:
+      err << "corvidctl: nothing changed: not found\n";
+      return kExitUsage;
+    case OperationStatus::kInvalid:
+      err << "corvidctl: nothing changed: a value is out of range\n";
+      return kExitUsage;
   }
-  if (!result.ran) {
-    err << "corvidctl: stored, but no mouse is connected: nothing was sent\n";
-    return kExitNoMouse;
-  }
-  if (result.sent.reports == 0 || !result.sent.AllDelivered()) {
-    err << "corvidctl: stored, but the mouse could not be reached (" << result.sent.delivered << " of "
-        << result.sent.reports << " reports sent)\n";
-    return kExitNoMouse;
-  }
-  out << done << '\n';
-  return kExitOk;
+  return kExitUsage;
 }
 
 }  // namespace corvid::ctl

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces every corvidctl command uses: checked numbers, argument counts, label texts and the
-// report of a task sent to the mouse.
+// Pieces every corvidctl command uses: checked numbers, argument counts, text output and the
+// line and exit status of an operation's result.
 
 #include <cstdint>
 #include <optional>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace corvid::ctl {
+#include "core/OperationResult.h"
 
-struct TaskResult;
+namespace corvid::ctl {
 
 // The whole text as a decimal number; nothing for anything else.
 std::optional<long long> ParseNumber(const std::string& text);
@@ -18,10 +18,8 @@ std::optional<long long> ParseNumber(const std::string& text);
 std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
                               std::string& error);
 bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error);
-// A label's text in the current language, or the built-in name when the language file
-// has none.
-std::wstring LabelText(int number, const wchar_t* fallback);
-// What a stored-then-sent command prints, and its exit status.
-int ReportSend(const TaskResult& result, std::ostream& out, std::ostream& err, const std::string& done);
+std::string Utf8(const std::wstring& text);
+// A stored setting's result as a line and an exit status.
+int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done);
 
 }  // namespace corvid::ctl

@@ -1,5 +1,6 @@
-// corvidctl: the command-line front end of Corvid's core. It runs the same device worker,
-// settings database and profile list as the window, prints the result and exits.
+// corvidctl: the command-line front end of Corvid's core. It runs the same device session as
+// the window (device set, settings database, worker), calls one core operation, prints its
+// result and exits.
 
 #include <iostream>
 #include <string>
@@ -7,9 +8,25 @@
 
 #include "app/ProcessEnv.h"
 #include "app/ctl/CtlCommands.h"
-#include "app/ctl/CtlSession.h"
+#include "core/DeviceSession.h"
+#include "core/SettingsOperations.h"
 
 using namespace corvid;
+
+namespace {
+
+// The scan at start needs no settling pause, operations wait for their task, and the update
+// tasks stay unhandled so that only `update` touches the network.
+SessionOptions CommandLineSession() {
+  SessionOptions options;
+  options.environment = ProcessEnvironment(kLanguageEnglish);
+  options.environment.language_id = LanguageForCommandLine(options.environment.Settings(), SystemDefaultLanguageId());
+  options.initial_scan_pause = std::chrono::milliseconds(0);
+  options.wait_for_tasks = true;
+  return options;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,19 +41,16 @@ int main(int argc, char** argv) {
     return ctl::kExitUsage;
   }
 
-  const int stored_language = ReadSettingInt(L"LCID");
-  SetCurrentLanguageId(stored_language == kLanguageChinese || stored_language == kLanguageEnglish
-                           ? stored_language
-                           : SystemDefaultLanguageId());
-
   int status = ctl::kExitOk;
   {
-    ctl::CtlSession session;
+    DeviceSession session(CommandLineSession());
     if (invocation->virtual_mouse) session.UseVirtualMouse(*invocation->virtual_mouse);
+    session.LoadCatalogue();
     if (!session.Start()) std::cerr << "corvidctl: the device scan did not finish in time\n";
+    session.OpenSettingsWithoutDevice();
     status = ctl::RunCommand(*invocation, session, std::cout, std::cerr);
     session.Stop();
-    if (!invocation->report_log.empty() && !session.AppendReportLog(invocation->report_log)) {
+    if (!invocation->report_log.empty() && !ctl::AppendReportLog(session, invocation->report_log)) {
       std::cerr << "corvidctl: cannot write the report log " << invocation->report_log << "\n";
       if (status == ctl::kExitOk) status = ctl::kExitUsage;
     }

@@ -12,8 +12,6 @@
 namespace corvid {
 namespace {
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 bool IsBlockFunction(int32_t type) {
   return type == ToInt(KeyFunctionType::Macro) || type == ToInt(KeyFunctionType::Shortcut);
 }
@@ -39,8 +37,13 @@ SendOutcome Counted(bool delivered) { return {1, delivered ? 1 : 0}; }
 
 }  // namespace
 
-DeviceCommands::DeviceCommands(ReportTransport& transport, SettingsStore& store)
-    : transport_(transport), store_(store) {}
+DeviceCommands::DeviceCommands(ReportTransport& transport, SettingsStore& store, ProtocolPause pause)
+    : transport_(transport), store_(store), pause_(std::move(pause)) {}
+
+void DeviceCommands::Pause(int ms) const {
+  if (pause_) pause_(ms);
+  else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 SendOutcome DeviceCommands::Send(std::optional<ReportFrame> frame, bool wait) {
   if (!frame) return {};

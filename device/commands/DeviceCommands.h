@@ -5,6 +5,7 @@
 // mouse: the database is the program's only record of what the mouse holds.
 
 #include <cstdint>
+#include <functional>
 
 #include "device/ReportTransport.h"
 #include "device/commands/MacroImage.h"
@@ -46,9 +47,13 @@ inline constexpr int kKeyboardResetRetryPauseMs = 1600;
 // Device types below this use the feature-report reset of the keyboard family.
 inline constexpr int32_t kFeatureResetDeviceTypeLimit = 200;
 
+// How a command waits out a protocol pause; empty means a real sleep. The worker passes its
+// clock, so that tests on a manual clock do not sleep through a profile switch.
+using ProtocolPause = std::function<void(int ms)>;
+
 class DeviceCommands {
  public:
-  DeviceCommands(ReportTransport& transport, SettingsStore& store);
+  DeviceCommands(ReportTransport& transport, SettingsStore& store, ProtocolPause pause = {});
 
   // The level named by dpi_index: one direct write, no reply.
   SendOutcome SetDpiLevel(const CommandContext& context);
@@ -74,9 +79,11 @@ class DeviceCommands {
  private:
   SendOutcome SendAssignment(const CommandContext& context, const KeyAssignmentRecord& row);
   SendOutcome Send(std::optional<ReportFrame> frame, bool wait);
+  void Pause(int ms) const;
 
   ReportTransport& transport_;
   SettingsStore& store_;
+  ProtocolPause pause_;
 };
 
 // The wake-up method (UI thread): stored under profile 1 whatever the connection, and sent

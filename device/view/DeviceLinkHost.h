@@ -1,7 +1,7 @@
 #pragma once
 // What the device link needs from the program around it when a model is selected or a device
-// comes or goes: the worker's task queue, the settings database and the layout. The main
-// window wires these to the worker, the settings store and the layout reader; tests record them.
+// comes or goes: the worker's task queue, the settings database and the layout. None of it is
+// user-interface work: the device session (core/) implements it; tests record it.
 
 #include <cstdint>
 

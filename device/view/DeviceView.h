@@ -1,6 +1,7 @@
 #pragma once
-// How the device link reports to whatever shows it: the main window's device selector and
-// pages, or corvidctl's text output. The link decides; the view only shows.
+// What the device link decides for whatever shows it (the main window's device selector and
+// pages, or corvidctl's text output): the selector's per-model states and the state of the
+// main window after a device-list refresh. The link decides; the view only shows.
 
 #include <cstdint>
 
@@ -9,6 +10,14 @@ namespace corvid {
 // The device selector's per-model state.
 inline constexpr int kSelectorConnected = 1;
 inline constexpr int kSelectorNotConnected = 2;
+
+// One catalogue row's report to the device selector, in catalogue order.
+struct SelectorEntry {
+  int32_t device_type = 0;
+  int state = kSelectorNotConnected;
+
+  bool operator==(const SelectorEntry&) const = default;
+};
 
 // What the main window shows after a device-list refresh.
 enum class DeviceViewState {
@@ -21,17 +30,6 @@ enum class DeviceViewState {
                           // and mode icon hidden
   kMouseOff,              // records present, none online (receiver with the mouse off):
                           // title text 61, logo, wake-up method shown
-};
-
-class DeviceView {
- public:
-  virtual ~DeviceView() = default;
-  // Device selector: forget every per-model state before a refresh reports them again.
-  virtual void ResetAllDeviceStates() = 0;
-  virtual void SetDeviceState(int32_t device_type, int state) = 0;
-  // The device type selected in the device selector; 0 when none.
-  virtual int32_t SelectedDeviceType() = 0;
-  virtual void ShowDeviceState(DeviceViewState state) = 0;
 };
 
 }  // namespace corvid

@@ -1,21 +1,23 @@
 #include "device/worker/DeviceWorker.h"
 
-#include <thread>
-
 #include "store/SettingsStore.h"
 
 namespace corvid {
 namespace {
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 constexpr int kMaxShownBattery = 100;
 
 }  // namespace
 
 DeviceWorker::DeviceWorker(DeviceLink& link, DeviceSet& devices, SettingsStore& store, SessionState& session,
-                           WorkerView& view)
-    : link_(link), devices_(devices), store_(store), session_(session), view_(view), commands_(devices, store) {}
+                           WorkerEventSink& events, WorkerClock& clock)
+    : CThreadBasic(clock),
+      link_(link),
+      devices_(devices),
+      session_(session),
+      events_(events),
+      clock_(clock),
+      commands_(devices, store, [&clock](int ms) { clock.Sleep(std::chrono::milliseconds(ms)); }) {}
 
 DeviceWorker::~DeviceWorker() { Stop(); }
 
@@ -62,7 +64,7 @@ void DeviceWorker::Step() {
 
   const int32_t code = *front;
   if (code == ToInt(WorkerTask::InitialScan)) {
-    Pause(kInitialScanPauseMs);
+    if (initial_scan_pause_.count() > 0) clock_.Sleep(initial_scan_pause_);
     if (initial_scan_hook_) initial_scan_hook_();
     if (!first_scan_done_) {
       first_scan_done_ = true;
@@ -73,18 +75,18 @@ void DeviceWorker::Step() {
     RefreshAndUpdate();
   }
 
-  SendOutcome sent;
-  const bool ran = link_.DevicePresent();
-  if (ran) {
-    view_.EnableMainWindow(false);
+  if (link_.DevicePresent()) {
+    events_.OnWorkerEvent(TaskStarted{code});
+    SendOutcome sent;
     RunTask(code, sent);
     if (TaskClosesWaitDialog(code)) {
-      view_.CloseWaitDialog();
-      Pause(kWaitDialogPauseMs);
+      events_.OnWorkerEvent(WaitOver{code});
+      clock_.Sleep(kWaitDialogPause);
     }
-    view_.EnableMainWindow(true);
+    events_.OnWorkerEvent(TaskFinished{code, sent});
+  } else {
+    events_.OnWorkerEvent(TaskDropped{code});
   }
-  view_.TaskFinished(code, ran, sent);
   {
     std::lock_guard lock(idle_mutex_);
     queue_.PopFront();
@@ -110,13 +112,11 @@ void DeviceWorker::RunTask(int32_t code, SendOutcome& sent) {
       break;
     case WorkerTask::RestoreFactoryDefaults:
       sent = commands_.RestoreFactoryDefaults(context);
-      ReloadAfterReset(context);
+      events_.OnWorkerEvent(DefaultsRestored{context.connection_mode, context.device_type});
       break;
     case WorkerTask::SwitchDeviceProfile:
       sent = commands_.SwitchDeviceProfile(context);
-      view_.ReloadButtonPage();
-      view_.ReloadMouseLightPage();
-      view_.ReloadPerformancePage();
+      events_.OnWorkerEvent(ProfileSwitched{context.profile});
       break;
     case WorkerTask::SendButtonAssignment:
       sent = commands_.SendButtonAssignment(context);
@@ -143,39 +143,25 @@ void DeviceWorker::RunTask(int32_t code, SendOutcome& sent) {
   }
 }
 
-void DeviceWorker::ReloadAfterReset(const CommandContext& context) {
-  // The pages follow the reset that went out, which the connection mode chose. A mouse
-  // without a connection mode gets its pages reloaded as well: the settings database was
-  // emptied before the task, and its profile list must not go on showing deleted profiles.
-  if (IsMouseConnectionMode(context.connection_mode) || context.device_type >= kFirstMouseDeviceType) {
-    view_.ReloadProfileList();
-    view_.ReloadMouseLightPage();
-    view_.ReloadPerformancePage();
-    return;
+void DeviceWorker::RefreshDeviceStatus() {
+  const StatusRefreshed refreshed{link_.CurrentDeviceType(), link_.LastChangeDeviceType()};
+  if (IsMouseDeviceType(refreshed.device_type)) {
+    ReportPayload reply = StatusQueryPayload(link_.ConnectionMode());
+    // A reply without the signature is no status: its byte 5 is not a battery level.
+    if (devices_.Query(reply) && HasReplySignature(reply)) ReportBattery(reply);
   }
-  // The keyboard family's profile list and light page have no controls in this program.
-  if (context.device_type < kFeatureResetDeviceTypeLimit) view_.ReloadMacroList();
+  events_.OnWorkerEvent(refreshed);
 }
 
-void DeviceWorker::RefreshDeviceStatus() {
-  if (link_.CurrentDeviceType() < kFirstMouseDeviceType) {
-    if (link_.LastChangeDeviceType() < kFeatureResetDeviceTypeLimit) view_.ReloadMacroList();
-    return;
-  }
-  ReportPayload reply = StatusQueryPayload(link_.ConnectionMode());
-  // A reply without the signature is no status: its byte 5 is not a battery level.
-  if (devices_.Query(reply) && HasReplySignature(reply) && reply[kReplyBatteryOffset] <= kMaxShownBattery)
-    view_.ShowBattery(reply[kReplyBatteryOffset]);
-  view_.ReloadMacroList();
-  view_.ReloadProfileList();
-  view_.ReloadMouseLightPage();
-  view_.ReloadPerformancePage();
-  view_.ReloadMusicSettings();
+void DeviceWorker::ReportBattery(const ReportPayload& reply) {
+  if (reply[kReplyBatteryOffset] <= kMaxShownBattery) events_.OnWorkerEvent(BatteryRead{reply[kReplyBatteryOffset]});
 }
 
 void DeviceWorker::RefreshAndUpdate() {
-  link_.RefreshDeviceList();
-  link_.UpdateDeviceView();
+  DeviceStateChanged changed;
+  changed.selector = link_.RefreshDeviceList();
+  changed.view = link_.UpdateDeviceView();
+  events_.OnWorkerEvent(changed);
 }
 
 void DeviceWorker::ApplyStatus(const ReportPayload& reply, bool from_query) {
@@ -191,8 +177,7 @@ void DeviceWorker::ApplyStatus(const ReportPayload& reply, bool from_query) {
   if (from_query) link_.SetOnline(state == kStateByCable || state == kStateByReceiver);
   else if (state == kStateMouseOff) link_.SetOnline(false);
 
-  if (state != kStateMouseOff && reply[kReplyBatteryOffset] <= kMaxShownBattery)
-    view_.ShowBattery(reply[kReplyBatteryOffset]);
+  if (state != kStateMouseOff) ReportBattery(reply);
   if (link_.Online() != was_online || expected_mode != mode) RefreshAndUpdate();
 }
 
@@ -203,13 +188,13 @@ void DeviceWorker::StatusPoll() {
     if (devices_.Listen(pushed) && HasReplySignature(pushed)) ApplyStatus(pushed, false);
   }
 
-  const auto now = std::chrono::steady_clock::now();
-  if (!poll_clock_started_) {
-    poll_clock_started_ = true;
+  // The clock starts at the first poll, so the first query goes out 5 s after it.
+  const WorkerClock::TimePoint now = clock_.Now();
+  if (!last_query_) {
     last_query_ = now;
     return;
   }
-  if (now - last_query_ < kStatusQueryInterval) return;
+  if (now - *last_query_ < kStatusQueryInterval) return;
   last_query_ = now;
 
   ReportPayload reply = StatusQueryPayload(link_.ConnectionMode());
@@ -223,7 +208,7 @@ void DeviceWorker::StatusPoll() {
 
 void DeviceWorker::SendLiveFrames() {
   if (link_.SelectedRecord() < 0 || link_.ConnectionMode() != kModeCable) return;
-  if (session_.current_page != kMouseLightPage || !view_.MainWindowVisible()) return;
+  if (session_.current_page != kMouseLightPage || !session_.window_visible) return;
   const int32_t flags = session_.active_light_flags;
   if ((flags & kLightFlagLiveFrames) && live_frame_) live_frame_();
   else if ((flags & kLightFlagScreenColour) && screen_frame_) screen_frame_();

@@ -1,7 +1,8 @@
 #pragma once
 // The device worker: every device exchange and every long operation runs here, one task per
 // step, 33 ms apart. With no task waiting it polls the mouse's status (a listen every step,
-// a status query every 5 s) and drives the live light effects.
+// a status query every 5 s) and drives the live light effects. What it finds and how each
+// task ends it reports as events (WorkerEvents.h); it never touches the user interface.
 
 #include <chrono>
 #include <condition_variable>
@@ -9,21 +10,24 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "device/DeviceLink.h"
 #include "device/DeviceSet.h"
+#include "device/SessionState.h"
 #include "device/commands/DeviceCommands.h"
-#include "device/worker/SessionState.h"
 #include "device/worker/ThreadBasic.h"
+#include "device/worker/WorkerClock.h"
+#include "device/worker/WorkerEvents.h"
 #include "device/worker/WorkerTask.h"
-#include "device/worker/WorkerView.h"
 
 namespace corvid {
 
 class SettingsStore;
 
-inline constexpr int kInitialScanPauseMs = 1000;
-inline constexpr int kWaitDialogPauseMs = 100;
+// Before a scan the system gets this long to finish installing the interfaces that arrived.
+inline constexpr std::chrono::milliseconds kInitialScanPause{1000};
+inline constexpr std::chrono::milliseconds kWaitDialogPause{100};
 inline constexpr std::chrono::milliseconds kStatusQueryInterval{5000};
 
 // Device types whose status the worker listens for.
@@ -37,7 +41,7 @@ class DeviceWorker : public CThreadBasic {
   using TaskHandler = std::function<SendOutcome()>;
 
   DeviceWorker(DeviceLink& link, DeviceSet& devices, SettingsStore& store, SessionState& session,
-               WorkerView& view);
+               WorkerEventSink& events, WorkerClock& clock = SteadyWorkerClock());
   ~DeviceWorker() override;
 
   // Appends a task; never blocks, never fails. Any thread.
@@ -52,8 +56,11 @@ class DeviceWorker : public CThreadBasic {
   void SetInitialScanHook(std::function<void()> hook);
   // One live light frame and one screen-colour frame, sent while the light page is up.
   void SetLiveFrameSenders(std::function<void()> live_frame, std::function<void()> screen_frame);
+  // The settling pause of InitialScan (1000 ms). Linux's udev has finished with an
+  // interface before it is announced, so a front end that scans once at start may pass 0.
+  void SetInitialScanPause(std::chrono::milliseconds pause) { initial_scan_pause_ = pause; }
 
-  // Waits until the queue is empty and no task is running. False on time-out.
+  // Waits (in real time) until the queue is empty and no task is running. False on time-out.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
   // The state a command reads, taken when the task runs.
@@ -68,15 +75,15 @@ class DeviceWorker : public CThreadBasic {
   void RunTask(int32_t code, SendOutcome& sent);
   void RefreshDeviceStatus();
   void RefreshAndUpdate();
-  void ReloadAfterReset(const CommandContext& context);
   void SendLiveFrames();
   void ApplyStatus(const ReportPayload& reply, bool from_query);
+  void ReportBattery(const ReportPayload& reply);
 
   DeviceLink& link_;
   DeviceSet& devices_;
-  SettingsStore& store_;
   SessionState& session_;
-  WorkerView& view_;
+  WorkerEventSink& events_;
+  WorkerClock& clock_;
   DeviceCommands commands_;
   TaskQueue queue_;
 
@@ -84,10 +91,10 @@ class DeviceWorker : public CThreadBasic {
   std::function<void()> initial_scan_hook_;
   std::function<void()> live_frame_;
   std::function<void()> screen_frame_;
+  std::chrono::milliseconds initial_scan_pause_ = kInitialScanPause;
   bool first_scan_done_ = false;
 
-  bool poll_clock_started_ = false;
-  std::chrono::steady_clock::time_point last_query_;
+  std::optional<WorkerClock::TimePoint> last_query_;  // empty until the first poll
 
   mutable std::mutex idle_mutex_;
   std::condition_variable idle_changed_;

@@ -30,7 +30,7 @@ void CThreadBasic::Run() {
     while (running_) {
       Step();
       std::unique_lock lock(mutex_);
-      wake_.wait_for(lock, std::chrono::milliseconds(pause_ms_), [this] { return !running_; });
+      clock_.WaitBetweenSteps(lock, wake_, std::chrono::milliseconds(pause_ms_), [this] { return !running_; });
     }
   } else {
     Step();

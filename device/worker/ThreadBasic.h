@@ -9,13 +9,16 @@
 #include <mutex>
 #include <thread>
 
+#include "device/worker/WorkerClock.h"
+
 namespace corvid {
 
 class CThreadBasic {
  public:
   static constexpr uint32_t kDefaultPauseMs = 33;
 
-  CThreadBasic() = default;
+  // The pause between steps is waited on `clock`.
+  explicit CThreadBasic(WorkerClock& clock = SteadyWorkerClock()) : clock_(clock) {}
   // Stops the thread if it still runs: a derived class must Stop() in its own destructor,
   // because its step may not run once its members are gone.
   virtual ~CThreadBasic();
@@ -39,9 +42,12 @@ class CThreadBasic {
   // One pass of the thread's work; runs on the thread only.
   virtual void Step() = 0;
 
+  WorkerClock& Clock() const { return clock_; }
+
  private:
   void Run();
 
+  WorkerClock& clock_;
   std::atomic<bool> running_{false};
   std::atomic<bool> loop_{true};
   uint32_t pause_ms_ = kDefaultPauseMs;

@@ -17,9 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/LanguageText.h"
-#include "app/ProcessEnv.h"
 #include "platform/IniFile.h"
+#include "platform/LanguageText.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
 
@@ -99,7 +98,7 @@ void FindNamedNumbers(std::string_view code, std::vector<int>* numbers) {
 References ScanSources() {
   References found;
   for (const char* folder : {"app", "catalogue", "device", "keys", "profiles", "macros", "lighting", "update",
-                             "filterlink", "ui", "tessel"}) {
+                             "filterlink", "core", "ui", "tessel"}) {
     if (!fs::is_directory(kSource / folder)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(kSource / folder)) {
       const std::string extension = entry.path().extension().string();
@@ -259,16 +258,11 @@ TEST(LanguageCoverage, BothFilesHoldTheSameNumbersOnceEach) {
 // Stored profile and macro names are shown in the current language by recognising these
 // words at their start, so the words themselves are fixed.
 TEST(LanguageCoverage, TheProgramFolderShipsTheWordsThatNamesAreBuiltFrom) {
-  const int previous = CurrentLanguageId();
-  SetProgramFolderOverride(Utf8ToWide(CORVID_PROGRAM_DIR));
-  SetCurrentLanguageId(kLanguageEnglish);
-  EXPECT_EQ(Text(65), L"Profile");
-  EXPECT_EQ(Text(331), L"Macro");
-  SetCurrentLanguageId(kLanguageChinese);
-  EXPECT_EQ(Text(65), L"配置方案");
-  EXPECT_EQ(Text(331), L"宏");
-  SetCurrentLanguageId(previous);
-  SetProgramFolderOverride(L"");
+  const std::wstring program = Utf8ToWide(CORVID_PROGRAM_DIR);
+  EXPECT_EQ(GetLanguageText(program, kLanguageEnglish, kDialogSection, 65), L"Profile");
+  EXPECT_EQ(GetLanguageText(program, kLanguageEnglish, kDialogSection, 331), L"Macro");
+  EXPECT_EQ(GetLanguageText(program, kLanguageChinese, kDialogSection, 65), L"配置方案");
+  EXPECT_EQ(GetLanguageText(program, kLanguageChinese, kDialogSection, 331), L"宏");
 }
 
 }  // namespace

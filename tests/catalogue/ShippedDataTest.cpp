@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFakes.h"
-#include "app/ProcessEnv.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "catalogue/DeviceLayout.h"
 #include "catalogue/InstalledData.h"
@@ -243,29 +242,26 @@ TEST(ShippedLayouts, TextNumbersAreInBothLanguageFiles) {
 // The build copies the data into the program folder, where the program reads it.
 class InstalledDataTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetProgramFolderOverride(Utf8ToWide(CORVID_PROGRAM_DIR)); }
-  void TearDown() override {
-    SetProgramFolderOverride(L"");
-    SetCurrentLanguageId(previous_language_);
-  }
-  int previous_language_ = CurrentLanguageId();
+  void SetUp() override { environment_.program_folder = Utf8ToWide(CORVID_PROGRAM_DIR); }
+  Environment environment_;
 };
 
 TEST_F(InstalledDataTest, ProgramFolderHoldsTheShippedCatalogueAndLayout) {
   CallLog installed_log;
   RecordingRegistry registry(installed_log);
   DeviceCatalogue installed;
-  ASSERT_EQ(LoadInstalledCatalogue(registry, nullptr, installed), DataFileResult::kLoaded);
+  ASSERT_EQ(LoadInstalledCatalogue(environment_, registry, nullptr, installed), DataFileResult::kLoaded);
   CallLog shipped_log;
   const DeviceCatalogue shipped = LoadShippedCatalogue(shipped_log);
   ASSERT_EQ(installed.rows.size(), shipped.rows.size());
   EXPECT_EQ(installed.software.version, shipped.software.version);
 
-  SetCurrentLanguageId(kLanguageEnglish);
+  environment_.language_id = kLanguageEnglish;
   CallLog layout_log;
   RecordingLayoutView view(layout_log);
   DeviceLayout layout;
-  ASSERT_EQ(LoadInstalledLayout(installed.rows[0].device_info, installed.rows[0].device_type, &view, layout),
+  ASSERT_EQ(LoadInstalledLayout(environment_, installed.rows[0].device_info, installed.rows[0].device_type, &view,
+                                layout),
             DataFileResult::kLoaded);
   ASSERT_EQ(layout.buttons.size(), 7u);
   // Button names and function texts come from the language file.
@@ -279,7 +275,7 @@ TEST_F(InstalledDataTest, ProgramFolderHoldsTheShippedCatalogueAndLayout) {
 TEST_F(InstalledDataTest, UnknownModelHasNoLayout) {
   DeviceLayout layout;
   layout.firmware_url = L"https://old.example/";
-  EXPECT_EQ(LoadInstalledLayout(L"no_such_model", 601, nullptr, layout), DataFileResult::kMissing);
+  EXPECT_EQ(LoadInstalledLayout(environment_, L"no_such_model", 601, nullptr, layout), DataFileResult::kMissing);
   EXPECT_EQ(layout.firmware_url, L"");
 }
 

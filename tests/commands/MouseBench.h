@@ -1,6 +1,8 @@
 #pragma once
-// A virtual mouse behind a device set, and a settings database in a temporary folder with
-// the three initial profiles: what the device commands and the worker run against in tests.
+// A device session as every front end wires it (device set, settings database, link and
+// worker, not started) with the virtual mouse behind its device set, the shipped catalogue of
+// the build's program folder, and a settings database with the three initial profiles in a
+// temporary data folder: what the device commands and the worker run against in tests.
 
 #include <array>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DeviceSession.h"
 #include "device/DeviceSet.h"
 #include "emulator/VirtualArrangement.h"
 #include "emulator/VirtualMouse.h"
@@ -20,28 +23,33 @@ namespace corvid::testing {
 
 inline constexpr int32_t kBenchDeviceType = 601;
 
-inline void RegisterVirtualModes(DeviceSet& devices) {
-  devices.RegisterMode(emulator::kVirtualVid, emulator::kCablePid, emulator::kVirtualRelease,
-                       L"Ardenza V4 Max Gaming Mouse", kBenchDeviceType, kModeCable, L"");
-  devices.RegisterMode(emulator::kVirtualVid, emulator::kReceiverPid, emulator::kVirtualRelease,
-                       L"Ardenza V4 Max Gaming Mouse", kBenchDeviceType, kModeReceiver, L"");
+// The session of a test: the build's program folder, English, and a data folder (with its
+// db/) and settings file of the test's own.
+inline SessionOptions TestSessionOptions(const TempDir& dir, WorkerEventSink* front_end = nullptr,
+                                         WorkerClock* clock = nullptr) {
+  std::filesystem::create_directories(dir.path() / "db");
+  SessionOptions options;
+  options.environment.program_folder = Utf8ToWide(CORVID_PROGRAM_DIR);
+  options.environment.data_folder = Utf8ToWide(dir.path().string()) + L"/";
+  options.environment.settings_file = Utf8ToWide((dir.path() / "registry.ini").string());
+  options.environment.language_id = kLanguageEnglish;
+  options.front_end = front_end;
+  options.clock = clock;
+  return options;
 }
 
 class MouseBench {
  public:
-  explicit MouseBench(emulator::VirtualArrangement arrangement = emulator::VirtualArrangement::kCable)
-      : mouse(emulator::MakeVirtualMouse(arrangement)), devices(mouse->Backend()) {
-    RegisterVirtualModes(devices);
+  explicit MouseBench(emulator::VirtualArrangement arrangement = emulator::VirtualArrangement::kCable,
+                      WorkerEventSink* front_end = nullptr, WorkerClock* clock = nullptr)
+      : session(TestSessionOptions(dir, front_end, clock)),
+        mouse(session.UseVirtualMouse(arrangement)),
+        devices(session.Devices()),
+        store(session.Store()) {
+    session.LoadCatalogue();
+    session.Link().RefreshDeviceList();  // the selector shows the mouse, whose profiles are made
     Rescan();
-    std::filesystem::create_directories(dir.path() / "db");
-    store.OpenDeviceDatabase(Utf8ToWide(dir.path().string() + "/"), L"bench");
-    for (int i = 1; i <= 3; ++i) {
-      ProfileRecord profile;
-      profile.name = L"Profile " + std::to_wstring(i);
-      store.AddProfile(profile);
-      store.InsertDefaultConfig(i);
-    }
-    store.SetActiveProfile(1);
+    session.OpenSettingsWithoutDevice();
     mouse->ClearReports();  // the scan's status queries
   }
 
@@ -109,9 +117,10 @@ class MouseBench {
   }
 
   TempDir dir;
+  DeviceSession session;
   std::shared_ptr<emulator::VirtualMouse> mouse;
-  DeviceSet devices;
-  SettingsStore store;
+  DeviceSet& devices;
+  SettingsStore& store;
 };
 
 // "OUT 00 08 F9 ..." with the 65 bytes: the line a report with these leading bytes makes.

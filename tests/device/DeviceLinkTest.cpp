@@ -21,19 +21,14 @@ using emulator::VirtualArrangement;
 using testing::kMouseType;
 using testing::VirtualRig;
 
-class RecordingView : public DeviceView {
- public:
-  void ResetAllDeviceStates() override { calls.push_back("reset"); }
-  void SetDeviceState(int32_t device_type, int state) override {
-    calls.push_back("state " + std::to_string(device_type) + " " + std::to_string(state));
-  }
-  int32_t SelectedDeviceType() override { return selected_type; }
-  void ShowDeviceState(DeviceViewState state) override { shown.push_back(state); }
-
-  int32_t selected_type = kMouseType;
+// What the device selector is told by a refresh, as "state <type> <state>" lines.
+std::vector<std::string> SelectorCalls(const std::vector<SelectorEntry>& entries) {
   std::vector<std::string> calls;
-  std::vector<DeviceViewState> shown;
-};
+  for (const auto& entry : entries) {
+    calls.push_back("state " + std::to_string(entry.device_type) + " " + std::to_string(entry.state));
+  }
+  return calls;
+}
 
 // The hot-plug handler posts from the UI thread while refreshes run on the worker.
 class RecordingHost : public DeviceLinkHost {
@@ -85,19 +80,22 @@ DeviceModeEntry Row(int32_t pid, int32_t mode, const std::wstring& hid_interface
 
 struct LinkRig {
   explicit LinkRig(VirtualArrangement arrangement, const std::wstring& hid_interface = L"")
-      : rig(arrangement, hid_interface, hid_interface), link(rig.devices, view, host) {
+      : rig(arrangement, hid_interface, hid_interface), link(rig.devices, state, host) {
     link.SetCatalogue({Row(emulator::kCablePid, kModeCable, hid_interface),
                        Row(emulator::kReceiverPid, kModeReceiver, hid_interface)});
   }
+  // What the worker's scan does: the refresh, then the view update.
   void Refresh() {
-    link.RefreshDeviceList();
-    link.UpdateDeviceView();
+    selector = SelectorCalls(link.RefreshDeviceList());
+    shown.push_back(link.UpdateDeviceView());
   }
 
   VirtualRig rig;
-  RecordingView view;
+  SessionState state;
   RecordingHost host;
   DeviceLink link;
+  std::vector<std::string> selector;  // the last refresh's reports to the device selector
+  std::vector<DeviceViewState> shown;
 };
 
 TEST(DeviceLink, RefreshReportsEachCatalogueRowInOrder) {
@@ -109,16 +107,15 @@ TEST(DeviceLink, RefreshReportsEachCatalogueRowInOrder) {
     std::vector<bool> connected;
   };
   const Case cases[] = {
-      {"both", VirtualArrangement::kBoth, {"reset", "state 601 1", "state 601 1"}, true, {true, true}},
-      {"receiver", VirtualArrangement::kReceiver, {"reset", "state 601 2", "state 601 1"}, true,
-       {false, true}},
-      {"receiver, mouse off", VirtualArrangement::kReceiverOff, {"reset", "state 601 2", "state 601 2"},
-       false, {false, false}},
+      {"both", VirtualArrangement::kBoth, {"state 601 1", "state 601 1"}, true, {true, true}},
+      {"receiver", VirtualArrangement::kReceiver, {"state 601 2", "state 601 1"}, true, {false, true}},
+      {"receiver, mouse off", VirtualArrangement::kReceiverOff, {"state 601 2", "state 601 2"}, false,
+       {false, false}},
   };
   for (const auto& c : cases) {
     LinkRig rig(c.arrangement);
-    rig.link.RefreshDeviceList();
-    EXPECT_EQ(rig.view.calls, c.view_calls) << c.name;
+    EXPECT_EQ(SelectorCalls(rig.link.RefreshDeviceList()), c.view_calls) << c.name;
+    EXPECT_EQ(rig.state.selected_device_type, kMouseType) << c.name << ": a reported model becomes current";
     EXPECT_EQ(rig.link.Online(), c.online) << c.name;
     EXPECT_TRUE(rig.link.DevicePresent()) << c.name;
     EXPECT_EQ(rig.link.CurrentDeviceType(), kMouseType) << c.name;
@@ -146,7 +143,7 @@ TEST(DeviceLink, ViewStateFollowsTheConnection) {
   for (const auto& c : cases) {
     LinkRig rig(c.arrangement);
     rig.Refresh();
-    EXPECT_EQ(rig.view.shown, std::vector<DeviceViewState>{c.state}) << c.name;
+    EXPECT_EQ(rig.shown, std::vector<DeviceViewState>{c.state}) << c.name;
     EXPECT_EQ(rig.link.ConnectionMode(), c.mode) << c.name;
     EXPECT_EQ(rig.rig.devices.CurrentDeviceType(), kMouseType) << c.name;
     EXPECT_EQ(!rig.host.Calls().empty(), c.selects) << c.name;
@@ -165,9 +162,9 @@ TEST(DeviceLink, MouseOffIsPresentAndSendsNothingAfterTheScan) {
 
   // Switching the mouse on is found by the next rebuild.
   rig.rig.mouse->SetMouseOn(true);
-  rig.view.shown.clear();
+  rig.shown.clear();
   rig.Refresh();
-  EXPECT_EQ(rig.view.shown, std::vector<DeviceViewState>{DeviceViewState::kMouseByReceiver});
+  EXPECT_EQ(rig.shown, std::vector<DeviceViewState>{DeviceViewState::kMouseByReceiver});
 }
 
 TEST(DeviceLink, NothingPluggedIsNotConnected) {
@@ -175,8 +172,8 @@ TEST(DeviceLink, NothingPluggedIsNotConnected) {
   rig.rig.mouse->Detach(Identity::kCable);
   rig.Refresh();
   EXPECT_FALSE(rig.link.DevicePresent());
-  EXPECT_EQ(rig.view.calls, (std::vector<std::string>{"reset", "state 601 2", "state 601 2"}));
-  EXPECT_EQ(rig.view.shown, std::vector<DeviceViewState>{DeviceViewState::kNotConnected});
+  EXPECT_EQ(rig.selector, (std::vector<std::string>{"state 601 2", "state 601 2"}));
+  EXPECT_EQ(rig.shown, std::vector<DeviceViewState>{DeviceViewState::kNotConnected});
   EXPECT_EQ(rig.link.CurrentDeviceType(), 0) << "left as it was";
 }
 
@@ -188,11 +185,40 @@ TEST(DeviceLink, SelectorDeviceTypeDecidesBeforeTheConnection) {
   for (const Case& c : {Case{0, DeviceViewState::kNoDevice}, Case{500, DeviceViewState::kKeyboardFamily},
                         Case{600, DeviceViewState::kKeyboardFamily}}) {
     LinkRig rig(VirtualArrangement::kCable);
-    rig.view.selected_type = c.selected;
-    rig.Refresh();
-    EXPECT_EQ(rig.view.shown, std::vector<DeviceViewState>{c.state}) << c.selected;
+    rig.link.RefreshDeviceList();
+    rig.state.selected_device_type = c.selected;  // the user pressed another model meanwhile
+    EXPECT_EQ(rig.link.UpdateDeviceView(), c.state) << c.selected;
     EXPECT_EQ(rig.rig.devices.CurrentDeviceType(), 0) << c.selected << ": the set's type is untouched";
     EXPECT_TRUE(rig.host.Calls().empty()) << c.selected;
+  }
+}
+
+TEST(DeviceLink, TheRefreshLeavesTheSelectorOnTheLastModelItReported) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> row_types;
+    int32_t selected;
+    DeviceViewState state;
+  };
+  const Case cases[] = {
+      {"no catalogue rows: no model", {}, 0, DeviceViewState::kNoDevice},
+      {"a keyboard-family row", {500}, 500, DeviceViewState::kKeyboardFamily},
+      {"mouse then keyboard family: the last report wins", {601, 600}, 600, DeviceViewState::kKeyboardFamily},
+      {"keyboard family then mouse", {600, 601}, 601, DeviceViewState::kMouseByCable},
+  };
+  for (const auto& c : cases) {
+    LinkRig rig(VirtualArrangement::kCable);
+    std::vector<DeviceModeEntry> rows;
+    for (const int32_t type : c.row_types) {
+      DeviceModeEntry row = Row(emulator::kCablePid, kModeCable);
+      row.device_type = type;
+      rows.push_back(row);
+    }
+    rig.link.SetCatalogue(rows);
+    rig.state.selected_device_type = 777;  // whatever the selector showed before
+    rig.Refresh();
+    EXPECT_EQ(rig.state.selected_device_type, c.selected) << c.name;
+    EXPECT_EQ(rig.shown, std::vector<DeviceViewState>{c.state}) << c.name;
   }
 }
 
@@ -213,7 +239,7 @@ TEST(DeviceLink, SelectDeviceBindsTheFirstRowOfTheType) {
 
 TEST(DeviceLink, SelectDeviceWithoutCatalogueRowStillQueuesTheStatusTasks) {
   LinkRig rig(VirtualArrangement::kCable);
-  rig.view.selected_type = 777;
+  rig.state.selected_device_type = 777;
   rig.link.SelectDevice();
   EXPECT_EQ(rig.host.Calls(), (std::vector<std::string>{"close db", "task 20", "task 5", "reset profile"}));
   EXPECT_EQ(rig.link.SelectedRecord(), -1);
@@ -240,7 +266,7 @@ TEST(DeviceLink, PluggingInTheReceiverScansOnceForItsVendorCollection) {
 
   rig.Refresh();
   EXPECT_EQ(rig.link.LastChangeKind(), DeviceChangeRecord::kNone) << "reset by the view update";
-  EXPECT_EQ(rig.view.shown.back(), DeviceViewState::kMouseByReceiver);
+  EXPECT_EQ(rig.shown.back(), DeviceViewState::kMouseByReceiver);
 }
 
 TEST(DeviceLink, PullingTheCableRescansOnceAndFallsBackToTheReceiver) {
@@ -253,7 +279,7 @@ TEST(DeviceLink, PullingTheCableRescansOnceAndFallsBackToTheReceiver) {
   EXPECT_TRUE(rig.link.Catalogue()[1].connected);
 
   rig.Refresh();
-  EXPECT_EQ(rig.view.shown.back(), DeviceViewState::kMouseByReceiver);
+  EXPECT_EQ(rig.shown.back(), DeviceViewState::kMouseByReceiver);
   EXPECT_EQ(rig.link.ConnectionMode(), kModeReceiver);
 }
 
@@ -291,9 +317,9 @@ TEST(DeviceLink, RemovalUpperCasesTheNameBeforeMatchingHexLetters) {
   DeviceSet devices(std::make_shared<testing::ScriptedHid>(std::vector<testing::ScriptedEntry>{
       testing::Entry("/dev/hidraw5", 0x04D9, 0x00AB, 0xFF02, 0x0002)}));
   devices.RegisterMode(0x04D9, 0x00AB, 0, L"other mouse", 650, kModeCable, L"");
-  RecordingView view;
+  SessionState state;
   RecordingHost host;
-  DeviceLink link(devices, view, host);
+  DeviceLink link(devices, state, host);
   DeviceModeEntry row = Row(0x00AB, kModeCable);
   row.vid = 0x04D9;
   row.device_type = 650;

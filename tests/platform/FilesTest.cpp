@@ -15,6 +15,7 @@ namespace corvid {
 namespace {
 
 using testing::TempDir;
+namespace fs = std::filesystem;
 
 std::wstring Wide(const std::filesystem::path& path) { return Utf8ToWide(path.string()); }
 
@@ -84,6 +85,47 @@ TEST(WriteFileAtomically, FailureLeavesEverythingAsItWas) {
   EXPECT_FALSE(WriteFileAtomically(Wide(dir / "missing/file"), "x"));
   EXPECT_FALSE(WriteFileAtomically(L"", "x"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+class EnsureDirectoryTest : public ::testing::Test {
+ protected:
+  std::wstring Path(const std::string& relative) const { return Utf8ToWide((dir_ / relative).string()); }
+  TempDir dir_;
+};
+
+TEST_F(EnsureDirectoryTest, CreatesTheMissingLevelsInOrder) {
+  fs::create_directories(dir_ / "a/b");
+  EXPECT_TRUE(EnsureDirectory(Path("a/b/c/d/db")));
+  EXPECT_TRUE(fs::is_directory(dir_ / "a/b/c/d/db"));
+  EXPECT_TRUE(EnsureDirectory(Path("x/文件/")));  // trailing "/" and non-ASCII
+  EXPECT_TRUE(fs::is_directory(dir_ / "x/文件"));
+  EXPECT_TRUE(EnsureDirectory(Path("y//z")));
+  EXPECT_TRUE(fs::is_directory(dir_ / "y/z"));
+}
+
+TEST_F(EnsureDirectoryTest, AnExistingFolderIsTrueWithoutChanges) {
+  fs::create_directories(dir_ / "Documents/data");
+  const auto before = fs::last_write_time(dir_ / "Documents/data");
+  EXPECT_TRUE(EnsureDirectory(Path("Documents/data")));
+  EXPECT_EQ(fs::last_write_time(dir_ / "Documents/data"), before);
+  EXPECT_TRUE(fs::is_empty(dir_ / "Documents/data"));
+}
+
+TEST_F(EnsureDirectoryTest, AFileInTheWayIsFalse) {
+  dir_.Write("file", "x");
+  EXPECT_FALSE(EnsureDirectory(Path("file")));  // exists, but is no folder
+  EXPECT_FALSE(EnsureDirectory(Path("file/below")));
+  EXPECT_EQ(ReadBytes(dir_ / "file"), "x");
+  EXPECT_FALSE(EnsureDirectory(L""));
+}
+
+TEST_F(EnsureDirectoryTest, RelativePathsCreateTheirFirstLevelToo) {
+  const fs::path old = fs::current_path();
+  fs::current_path(dir_.path());
+  const bool created = EnsureDirectory(L"rel/one/two");
+  fs::current_path(old);
+  EXPECT_TRUE(created);
+  EXPECT_TRUE(fs::is_directory(dir_ / "rel/one/two"));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sqlite3.h>
 
-#include "app/ProcessEnv.h"
-#include "device/worker/SessionState.h"
+#include "device/SessionState.h"
+#include "platform/LanguageText.h"
 #include "platform/Text.h"
 #include "store/ConfigKeys.h"
 #include "store/SettingsStore.h"
@@ -22,14 +22,12 @@ class RecordingListView : public ProfileListView {
   void SelectProfileItem(int32_t profile) override { selected = profile; }
   void SelectWakeupMethod(int32_t method) override { wakeup = method; }
   void RefreshButtonPage() override { ++button_page_refreshes; }
-  void PostSwitchDeviceProfile() override { ++switches_posted; }
 
   std::vector<std::pair<std::wstring, int32_t>> items;
   int clears = 0;
   int32_t selected = -1;
   int32_t wakeup = -1;
   int button_page_refreshes = 0;
-  int switches_posted = 0;
 };
 
 class ProfileListTest : public ::testing::Test {
@@ -37,7 +35,6 @@ class ProfileListTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(dir.path() / "db");
     ASSERT_TRUE(store.OpenDeviceDatabase(Utf8ToWide(dir.path().string() + "/"), L"profiles"));
-    SetCurrentLanguageId(kLanguageEnglish);
   }
   int CountConfigRows(int32_t profile) {
     sqlite3* db = nullptr;
@@ -59,7 +56,7 @@ class ProfileListTest : public ::testing::Test {
 };
 
 TEST_F(ProfileListTest, FirstStartWithAMouseCreatesThreeProfiles) {
-  EXPECT_EQ(ReloadProfileList(store, 601, L"Profile", session, view), 1);
+  EXPECT_EQ(ReloadProfileList(store, 601, L"Profile", kLanguageEnglish, session, view), 1);
   const std::vector<std::pair<std::wstring, int32_t>> expected = {{L"Profile 1", 1}, {L"Profile 2", 2}, {L"Profile 3", 3}};
   EXPECT_EQ(view.items, expected);
   EXPECT_EQ(session.current_profile, 1);
@@ -69,13 +66,23 @@ TEST_F(ProfileListTest, FirstStartWithAMouseCreatesThreeProfiles) {
   for (int32_t p : {1, 2, 3}) EXPECT_EQ(CountConfigRows(p), 55) << p;
 
   // A second load finds them and creates nothing.
-  ReloadProfileList(store, 601, L"Profile", session, view);
+  ReloadProfileList(store, 601, L"Profile", kLanguageEnglish, session, view);
   EXPECT_EQ(view.items, expected);
   EXPECT_EQ(CountConfigRows(1), 55);
 }
 
+TEST_F(ProfileListTest, TheDataSideNeedsNoView) {
+  const StoredProfiles list = LoadProfileList(store, 601, L"Profile", session);
+  ASSERT_EQ(list.profiles.size(), 3u);
+  EXPECT_EQ(list.profiles[1].name, L"Profile 2");
+  EXPECT_EQ(list.active, 1);
+  EXPECT_EQ(session.current_profile, 1);
+  EXPECT_TRUE(view.items.empty());
+  for (int32_t p : {1, 2, 3}) EXPECT_EQ(CountConfigRows(p), 55) << p;
+}
+
 TEST_F(ProfileListTest, KeyboardFamilyGetsDefaultsForProfileOneOnly) {
-  ReloadProfileList(store, 600, L"Profile", session, view);
+  ReloadProfileList(store, 600, L"Profile", kLanguageEnglish, session, view);
   EXPECT_EQ(view.items.size(), 3u);
   EXPECT_EQ(CountConfigRows(1), 55);
   EXPECT_EQ(CountConfigRows(2), 0);
@@ -83,45 +90,43 @@ TEST_F(ProfileListTest, KeyboardFamilyGetsDefaultsForProfileOneOnly) {
 }
 
 TEST_F(ProfileListTest, ActiveProfileBecomesCurrentAgain) {
-  ReloadProfileList(store, 601, L"Profile", session, view);
-  ASSERT_TRUE(SelectProfile(store, 2, session, view));
+  ReloadProfileList(store, 601, L"Profile", kLanguageEnglish, session, view);
+  ASSERT_TRUE(SelectProfile(store, 2, session));
   EXPECT_EQ(session.current_profile, 2);
-  EXPECT_EQ(view.switches_posted, 1);
   EXPECT_EQ(store.GetActiveProfileId(), 2);
   std::vector<ProfileRecord> profiles;
   store.LoadProfiles(profiles);
   for (const auto& p : profiles) EXPECT_EQ(p.status, p.profile == 2 ? 1 : 0);
 
   session.current_profile = 0;
-  EXPECT_EQ(ReloadProfileList(store, 601, L"Profile", session, view), 2);
+  EXPECT_EQ(ReloadProfileList(store, 601, L"Profile", kLanguageEnglish, session, view), 2);
   EXPECT_EQ(session.current_profile, 2);
   EXPECT_EQ(view.selected, 2);
 }
 
 TEST_F(ProfileListTest, UnknownProfileIsNotSelected) {
-  ReloadProfileList(store, 601, L"Profile", session, view);
-  EXPECT_FALSE(SelectProfile(store, 9, session, view));
+  ReloadProfileList(store, 601, L"Profile", kLanguageEnglish, session, view);
+  EXPECT_FALSE(SelectProfile(store, 9, session));
   EXPECT_EQ(session.current_profile, 1);
   EXPECT_EQ(store.GetActiveProfileId(), 1);
-  EXPECT_EQ(view.switches_posted, 0);
 }
 
 TEST_F(ProfileListTest, WakeupMethodSelectsOnlyOneOrTwo) {
-  ReloadProfileList(store, 601, L"Profile", session, view);
+  ReloadProfileList(store, 601, L"Profile", kLanguageEnglish, session, view);
   for (auto [stored, selected] : {std::pair{L"2", 2}, std::pair{L"1", 1}, std::pair{L"3", 0}, std::pair{L"", 0}}) {
     store.SetConfigValue(1, kConfigWakeupMethod, stored);
-    ReloadProfileList(store, 601, L"Profile", session, view);
+    ReloadProfileList(store, 601, L"Profile", kLanguageEnglish, session, view);
     EXPECT_EQ(view.wakeup, selected) << stored;
   }
 }
 
 TEST_F(ProfileListTest, ClosedDatabaseLeavesAnEmptyList) {
   SettingsStore closed;
-  EXPECT_EQ(ReloadProfileList(closed, 601, L"Profile", session, view), 0);
+  EXPECT_EQ(ReloadProfileList(closed, 601, L"Profile", kLanguageEnglish, session, view), 0);
   EXPECT_TRUE(view.items.empty());
   EXPECT_EQ(session.current_profile, 0);
   EXPECT_EQ(view.selected, 0);
-  EXPECT_FALSE(SelectProfile(closed, 1, session, view));
+  EXPECT_FALSE(SelectProfile(closed, 1, session));
 }
 
 TEST(ProfileDisplayName, ShowsTheOtherLanguagesWordInTheCurrentOne) {

@@ -3,7 +3,6 @@
 
 #include <random>
 
-#include "app/ProcessEnv.h"
 #include "store/SettingsStatements.h"
 #include "StoreTestSupport.h"
 
@@ -96,17 +95,6 @@ TEST(SettingsDatabaseFile, NameIsSharedByAllModels) {
   EXPECT_EQ(SettingsDatabasePath(L"/home/u/Documents/X Files/", kDatabaseProductName),
             L"/home/u/Documents/X Files/db/Ardenza V4 Max Gaming Mouse(209)_V2_data_v6.db");
   EXPECT_EQ(SettingsDatabasePath(L"/data", L"n"), L"/data/db/n_data_v6.db");
-}
-
-TEST(SettingsDatabaseFile, UserDatabaseLivesInTheDataFolder) {
-  IsolatedHome home;
-  const std::filesystem::path db =
-      home.documents() / "Ardenza V4 Max Gaming Mouse(209) Files" / "db";
-  std::filesystem::create_directories(db);
-  SettingsStore store;
-  ASSERT_TRUE(store.OpenUserDatabase());
-  EXPECT_TRUE(std::filesystem::exists(db / kDatabaseFileName));
-  EXPECT_EQ(store.DatabasePathUtf8(), WideToUtf8(GetDataFolder()) + "db/" + kDatabaseFileName);
 }
 
 // Every operation of a store that could not open: quiet failure, nothing written anywhere.

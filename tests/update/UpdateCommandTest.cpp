@@ -30,6 +30,7 @@ class UpdateCommandTest : public ::testing::Test {
       return true;
     };
     context_.exitProcess = [this](int code) { exits_.push_back(code); };
+    context_.dataFolder = Utf8ToWide((home_.documents() / "Ardenza V4 Max Gaming Mouse(209) Files").string()) + L"/";
   }
   std::string Temp() const {
     return (home_.documents() / "Ardenza V4 Max Gaming Mouse(209) Files" / "temp").string() + "/";

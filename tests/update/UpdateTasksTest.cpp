@@ -56,6 +56,7 @@ class UpdateTasksTest : public ::testing::Test {
       return startResult_;
     };
     context_.exitProcess = [this](int code) { exits_.push_back(code); };
+    context_.dataFolder = Utf8ToWide(dataFolder().string()) + L"/";
   }
 
   fs::path dataFolder() const { return home_.documents() / "Ardenza V4 Max Gaming Mouse(209) Files"; }
@@ -285,6 +286,19 @@ TEST_F(UpdateTasksTest, VersionTextsThatAreNoFileNamesAreNeverDownloaded) {
   }
   EXPECT_TRUE(server_.Requests().empty());
   EXPECT_FALSE(fs::exists(temp()));
+  EXPECT_TRUE(exits_.empty());
+}
+
+TEST_F(UpdateTasksTest, WithoutADataFolderNothingIsDownloaded) {
+  server_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(CheckSoftwareVersion(context_));
+  context_.dataFolder.clear();
+  const fs::path cwd_temp = fs::current_path() / "temp";
+  const bool cwd_temp_existed = fs::exists(cwd_temp);
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNoArchive);
+  EXPECT_EQ(RequestPaths(), std::vector<std::string>{"/upd/version"}) << "the archive was never asked for";
+  EXPECT_EQ(fs::exists(cwd_temp), cwd_temp_existed) << "no temp/ beside the working directory";
+  EXPECT_TRUE(started_.empty());
   EXPECT_TRUE(exits_.empty());
 }
 

@@ -92,15 +92,27 @@ TEST(DeviceWorker, InstalledHandlersRunTheirTasks) {
   EXPECT_THAT(w.window.Events(), ElementsAre("disable", "close wait dialog", "enable", "task 15 ran 1/1"));
 }
 
+TEST(DeviceWorker, InitialScanWithoutASettlingPause) {
+  WorkerBench w;
+  w.worker.SetInitialScanPause(std::chrono::milliseconds(0));
+  w.worker.PostTask(WorkerTask::InitialScan);
+  w.worker.Step();
+  EXPECT_EQ(w.clock.Slept(), std::chrono::milliseconds(0));
+  EXPECT_TRUE(w.link.DevicePresent());
+  EXPECT_EQ(w.worker.PendingTasks(), 4u) << "each of the first scan's two refreshes selected the mouse";
+}
+
 TEST(DeviceWorker, ProfileSwitchSendsThenReloadsThePages) {
   WorkerBench w(VirtualArrangement::kReceiver);
   w.Scan();
-  w.session.current_profile = 2;
+  w.state.current_profile = 2;
   w.worker.PostTask(WorkerTask::SwitchDeviceProfile);
   w.worker.Step();
   EXPECT_THAT(w.bench.Lines(), ElementsAre(Line("OUT", "00 BB AA 99 88 09 F7 02")));
   EXPECT_THAT(w.window.Events(), ElementsAre("disable", "reload buttons", "reload light", "reload performance",
                                              "close wait dialog", "enable", "task 12 ran 1/1"));
+  // The mouse's second to switch and the wait dialog's pause pass on the worker's clock.
+  EXPECT_EQ(w.clock.Slept(), std::chrono::milliseconds(kProfileSwitchPauseMs) + kWaitDialogPause);
 }
 
 TEST(DeviceWorker, FactoryResetReloadsTheProfileList) {
@@ -135,7 +147,7 @@ TEST(DeviceWorker, FactoryResetReloadsThePagesOfTheResetThatWentOut) {
     WorkerBench w(c.arrangement);
     w.Scan();
     if (c.selector_type != testing::kBenchDeviceType) {
-      w.window.selected_type = c.selector_type;
+      w.state.selected_device_type = c.selector_type;
       w.link.SelectDevice();
       while (w.worker.PendingTasks() > 0) w.worker.Step();
       ASSERT_EQ(w.link.CurrentDeviceType(), c.selector_type) << c.what;
@@ -217,9 +229,30 @@ TEST(DeviceWorker, MouseSwitchedOnBehindTheReceiverIsFoundByThePoll) {
   ASSERT_TRUE(w.link.DevicePresent());
   ASSERT_FALSE(w.link.Online());
   w.bench.mouse->SetMouseOn(true);
-  // The failing status query rebuilds the set every 5 s; the wait is bounded, not measured.
-  EXPECT_TRUE(w.RunUntil([&] { return w.link.Online(); }, std::chrono::seconds(15)));
+  w.worker.Step();  // the first poll starts the query clock
+  w.clock.Advance(kStatusQueryInterval - std::chrono::milliseconds(1));
+  w.worker.Step();
+  EXPECT_FALSE(w.link.Online()) << "no query before 5 s have passed";
+  w.clock.Advance(std::chrono::milliseconds(1));
+  w.worker.Step();  // the failing status query rebuilds the set
+  EXPECT_TRUE(w.link.Online());
   EXPECT_EQ(w.link.ConnectionMode(), kModeReceiver);
+  EXPECT_TRUE(w.window.Saw("state " + std::to_string(static_cast<int>(DeviceViewState::kMouseByReceiver))));
+}
+
+TEST(DeviceWorker, APushedMouseOffStatusTakesTheMouseOffline) {
+  WorkerBench w(VirtualArrangement::kReceiver);
+  w.Scan();
+  ASSERT_TRUE(w.link.Online());
+  ASSERT_EQ(w.link.ConnectionMode(), kModeReceiver);
+  w.bench.mouse->SetMouseOn(false);
+  w.bench.mouse->PushStatusReport(Identity::kReceiver);
+  w.worker.StatusPoll();
+  EXPECT_FALSE(w.link.Online());
+  EXPECT_EQ(w.link.ConnectionMode(), kModeNone) << "the rebuild found the mouse off";
+  // The rebuild shows the mouse-off state; a mouse-off report carries no battery level.
+  EXPECT_THAT(w.window.Events(),
+              ElementsAre("state " + std::to_string(static_cast<int>(DeviceViewState::kMouseOff))));
 }
 
 TEST(DeviceWorker, LiveFramesOnlyOnTheLightPageByCable) {
@@ -243,9 +276,9 @@ TEST(DeviceWorker, LiveFramesOnlyOnTheLightPageByCable) {
     w.Scan();
     int live = 0, screen = 0;
     w.worker.SetLiveFrameSenders([&] { ++live; }, [&] { ++screen; });
-    w.session.current_page = c.page;
-    w.session.active_light_flags = c.flags;
-    w.window.visible = c.visible;
+    w.state.current_page = c.page;
+    w.state.active_light_flags = c.flags;
+    w.state.window_visible = c.visible;
     w.worker.Step();
     EXPECT_EQ(live, c.live);
     EXPECT_EQ(screen, c.screen);
@@ -271,9 +304,10 @@ TEST(DeviceWorker, InitialScanSelectsTheMouseAndRefreshesItsStatus) {
   w.worker.PostTask(WorkerTask::InitialScan);
   EXPECT_TRUE(w.worker.WaitUntilIdle(std::chrono::seconds(20)));
   w.worker.Stop();
+  EXPECT_EQ(w.clock.Slept(), kInitialScanPause) << "the system's settling time, on the worker's clock";
   EXPECT_TRUE(w.link.DevicePresent());
   EXPECT_EQ(w.link.ConnectionMode(), kModeCable);
-  EXPECT_EQ(w.session.current_profile, 1);
+  EXPECT_EQ(w.state.current_profile, 1);
   EXPECT_TRUE(w.window.Saw("battery 80"));
   EXPECT_TRUE(w.window.Saw("task 5 ran 0/0"));
   EXPECT_TRUE(w.window.Saw("task 2 ran 0/0"));
@@ -288,7 +322,7 @@ TEST(DeviceWorker, UnpluggedDuringADownloadFinishesWithoutHanging) {
   w.bench.AssignButton(1, 212, ToInt(KeyFunctionType::MediaFunction), 234);
   w.worker.Start();
   w.worker.PostTask(WorkerTask::DownloadAllButtons);
-  while (w.bench.Sent().empty()) std::this_thread::yield();
+  ASSERT_TRUE(testing::WaitFor([&] { return !w.bench.Sent().empty(); }));
   w.bench.mouse->Pull(Identity::kCable);
   EXPECT_TRUE(w.worker.WaitUntilIdle(std::chrono::seconds(20)));
   w.worker.Stop();

@@ -1,7 +1,10 @@
 #pragma once
-// The worker wired as the main window wires it, with a recorder in place of the window's
-// controls. Tests drive Step() themselves or run the thread.
+// The worker wired by a device session, as every front end wires it, on a manual clock and
+// with a recording window as the session's front end. The window turns each event into the
+// lines a main window's adapter would act on, reloading the pages core/PageReloads.h names.
+// Tests drive Step() themselves or run the thread.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -10,42 +13,45 @@
 #include <vector>
 
 #include "commands/MouseBench.h"
+#include "core/PageReloads.h"
 #include "device/DeviceLink.h"
 #include "device/worker/DeviceWorker.h"
+#include "support/ManualClock.h"
 
 namespace corvid::testing {
 
-class RecordingWindow : public DeviceView, public DeviceLinkHost, public WorkerView {
+inline std::string PageName(PageReload page) {
+  switch (page) {
+    case PageReload::kMacroList: return "reload macros";
+    case PageReload::kProfileList: return "reload profiles";
+    case PageReload::kButtonPage: return "reload buttons";
+    case PageReload::kMouseLightPage: return "reload light";
+    case PageReload::kPerformancePage: return "reload performance";
+    case PageReload::kMusicSettings: return "reload music";
+  }
+  return "reload ?";
+}
+
+class RecordingWindow : public WorkerEventSink {
  public:
-  // DeviceView
-  void ResetAllDeviceStates() override {}
-  void SetDeviceState(int32_t, int) override {}
-  int32_t SelectedDeviceType() override { return selected_type; }
-  void ShowDeviceState(DeviceViewState state) override { Log("state " + std::to_string(static_cast<int>(state))); }
-  // DeviceLinkHost
-  void PostTask(int32_t code) override {
-    if (worker) worker->PostTask(code);
-  }
-  void CloseSettingsDatabase() override {}
-  void LoadDeviceLayout(const DeviceModeEntry&) override {}
-  void OpenDeviceDatabase(int32_t) override {}
-  void ResetProfileSelection() override {
-    if (session) session->current_profile = 1;
-  }
-  // WorkerView
-  void EnableMainWindow(bool enable) override { Log(enable ? "enable" : "disable"); }
-  bool MainWindowVisible() override { return visible; }
-  void CloseWaitDialog() override { Log("close wait dialog"); }
-  void ShowBattery(int level) override { Log("battery " + std::to_string(level)); }
-  void ReloadMacroList() override { Log("reload macros"); }
-  void ReloadProfileList() override { Log("reload profiles"); }
-  void ReloadButtonPage() override { Log("reload buttons"); }
-  void ReloadMouseLightPage() override { Log("reload light"); }
-  void ReloadPerformancePage() override { Log("reload performance"); }
-  void ReloadMusicSettings() override { Log("reload music"); }
-  void TaskFinished(int32_t code, bool ran, const SendOutcome& sent) override {
-    Log("task " + std::to_string(code) + (ran ? " ran " : " dropped ") + std::to_string(sent.delivered) + "/" +
-        std::to_string(sent.reports));
+  void OnWorkerEvent(const WorkerEvent& event) override {
+    for (const PageReload page : PagesToReload(event).InOrder()) Log(PageName(page));
+    if (const auto* started = std::get_if<TaskStarted>(&event)) {
+      (void)started;
+      Log("disable");
+    } else if (const auto* battery = std::get_if<BatteryRead>(&event)) {
+      Log("battery " + std::to_string(battery->level));
+    } else if (const auto* changed = std::get_if<DeviceStateChanged>(&event)) {
+      Log("state " + std::to_string(static_cast<int>(changed->view)));
+    } else if (std::holds_alternative<WaitOver>(event)) {
+      Log("close wait dialog");
+    } else if (const auto* finished = std::get_if<TaskFinished>(&event)) {
+      Log("enable");
+      Log("task " + std::to_string(finished->code) + " ran " + std::to_string(finished->sent.delivered) + "/" +
+          std::to_string(finished->sent.reports));
+    } else if (const auto* dropped = std::get_if<TaskDropped>(&event)) {
+      Log("task " + std::to_string(dropped->code) + " dropped 0/0");
+    }
   }
 
   std::vector<std::string> Events() const {
@@ -61,11 +67,6 @@ class RecordingWindow : public DeviceView, public DeviceLinkHost, public WorkerV
     return std::find(all.begin(), all.end(), event) != all.end();
   }
 
-  DeviceWorker* worker = nullptr;
-  SessionState* session = nullptr;
-  bool visible = true;
-  std::atomic<int32_t> selected_type{kBenchDeviceType};  // the device selector's model
-
  private:
   void Log(const std::string& event) {
     std::lock_guard lock(mutex);
@@ -75,59 +76,56 @@ class RecordingWindow : public DeviceView, public DeviceLinkHost, public WorkerV
   std::vector<std::string> events;
 };
 
-inline std::vector<DeviceModeEntry> BenchCatalogue() {
-  DeviceModeEntry cable;
-  cable.name = L"Ardenza V4 Max Gaming Mouse";
-  cable.device_type = kBenchDeviceType;
-  cable.device_info = L"ardenza_v4_max";
-  cable.mode = kModeCable;
-  cable.vid = emulator::kVirtualVid;
-  cable.pid = emulator::kCablePid;
-  DeviceModeEntry receiver = cable;
-  receiver.mode = kModeReceiver;
-  receiver.pid = emulator::kReceiverPid;
-  return {cable, receiver};
+// Waits in real time, in short steps and at most `limit`, until `done` holds; returns
+// whether it held. For what another thread does; never for the passing of worker time.
+template <typename Predicate>
+bool WaitFor(Predicate done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 class WorkerBench {
  public:
-  explicit WorkerBench(emulator::VirtualArrangement arrangement = emulator::VirtualArrangement::kCable)
-      : bench(arrangement),
-        link(bench.devices, window, window),
-        worker(link, bench.devices, bench.store, session, window) {
-    window.worker = &worker;
-    window.session = &session;
-    link.SetCatalogue(BenchCatalogue());
-  }
+  // On the bench's manual clock unless another is given (a benchmark passes the steady one).
+  explicit WorkerBench(emulator::VirtualArrangement arrangement = emulator::VirtualArrangement::kCable,
+                       WorkerClock* worker_clock = nullptr)
+      : bench(arrangement, &window, worker_clock ? worker_clock : &clock),
+        session(bench.session),
+        state(session.State()),
+        link(session.Link()),
+        worker(session.Worker()) {}
 
-  // What InitialScan leaves behind, without its one-second pause: the device state, the
-  // model selected and the profile current.
+  // What InitialScan leaves behind, without its pause: the device state, the model selected
+  // and the profile current.
   void Scan() {
     link.RefreshDeviceList();
     link.UpdateDeviceView();
     while (worker.PendingTasks() > 0) worker.Step();  // SelectDevice's follow-up tasks
-    session.current_profile = 1;
+    state.current_profile = 1;
     bench.mouse->ClearReports();
     window.ClearEvents();
   }
 
-  // Runs the thread until `done` holds or `limit` passes; returns whether it held.
+  // Runs the thread until `done` holds or `limit` (real time) passes; returns whether it held.
   template <typename Predicate>
   bool RunUntil(Predicate done, std::chrono::milliseconds limit) {
     worker.Start();
-    const auto end = std::chrono::steady_clock::now() + limit;
-    bool held = false;
-    while (!(held = done()) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool held = WaitFor(done, limit);
     worker.Stop();
     return held;
   }
 
-  MouseBench bench;
-  SessionState session;
+  ManualClock clock;
   RecordingWindow window;
-  DeviceLink link;
-  DeviceWorker worker;
+  MouseBench bench;
+  DeviceSession& session;
+  SessionState& state;
+  DeviceLink& link;
+  DeviceWorker& worker;
 };
 
 }  // namespace corvid::testing

@@ -1,7 +1,7 @@
 // Profile and macro exchange files: the exact text written, round trips on this and another
 // installation, the id mapping, and files that must change nothing at all.
 
-#include "profiles/ExchangeFiles.h"
+#include "macros/ExchangeFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

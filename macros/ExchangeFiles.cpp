@@ -1,4 +1,4 @@
-#include "profiles/ExchangeFiles.h"
+#include "macros/ExchangeFiles.h"
 
 #include <algorithm>
 #include <filesystem>

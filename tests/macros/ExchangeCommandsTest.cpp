@@ -1,7 +1,7 @@
 // The page commands around the exchange files: selection checks, the file dialog, and the
 // message each failure shows.
 
-#include "profiles/ExchangeCommands.h"
+#include "macros/ExchangeCommands.h"
 
 #include <gtest/gtest.h>
 

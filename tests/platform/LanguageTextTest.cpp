@@ -1,22 +1,21 @@
-#include "app/LanguageText.h"
+#include "platform/LanguageText.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <vector>
 
-#include "app/ProcessEnv.h"
+#include "platform/Environment.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
 
 namespace corvid {
 namespace {
 
-using testing::TempDir;
-
 using testing::ReadBytes;
+using testing::ScopedEnv;
+using testing::TempDir;
 
 std::string Utf16LeWithBom(const std::string& utf8) {
   std::string out = "\xFF\xFE";
@@ -27,36 +26,34 @@ std::string Utf16LeWithBom(const std::string& utf8) {
   return out;
 }
 
-// A program folder of its own with both language files; the language and the folder are
-// process-wide, so both are put back afterwards.
+// A program folder of its own with both language files. Texts are looked up through an
+// environment, as the program does; SetCurrentLanguageId switches its language.
 class LanguageFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_language_ = CurrentLanguageId();
     WriteLanguage(1033, "[KB.DIALOG]\r\n10=Close button behavior\r\n11=Exit\r\n65=Profile\r\n");
     WriteLanguage(2052, "[KB.DIALOG]\r\n10=关闭按钮设置\r\n11=退出\r\n65=配置方案\r\n");
-    SetProgramFolderOverride(Utf8ToWide(folder_.path().string()));
-  }
-  void TearDown() override {
-    SetProgramFolderOverride(L"");
-    SetCurrentLanguageId(previous_language_);
+    environment_.program_folder = Folder();
   }
   std::filesystem::path WriteLanguage(int id, const std::string& bytes) {
     return folder_.Write("language/" + std::to_string(id) + ".lan", bytes);
   }
+  std::wstring Folder() const { return Utf8ToWide(folder_.path().string()) + L"/"; }
+  void SetCurrentLanguageId(int id) { environment_.language_id = id; }
+  std::wstring Text(int number) const { return environment_.Text(number); }
 
   TempDir folder_;
-  int previous_language_ = kLanguageEnglish;
+  Environment environment_;
 };
 
 TEST_F(LanguageFiles, TheFileIsNamedByTheLanguageId) {
-  EXPECT_EQ(LanguageFilePath(2052), Utf8ToWide(folder_.path().string()) + L"/language/2052.lan");
+  EXPECT_EQ(LanguageFilePath(Folder(), 2052), Folder() + L"language/2052.lan");
 }
 
 TEST_F(LanguageFiles, TextsComeFromTheCurrentLanguage) {
   SetCurrentLanguageId(kLanguageEnglish);
   EXPECT_EQ(Text(11), L"Exit");
-  EXPECT_EQ(GetLanguageText(kDialogSection, 65), L"Profile");
+  EXPECT_EQ(GetLanguageText(Folder(), kLanguageEnglish, kDialogSection, 65), L"Profile");
   SetCurrentLanguageId(kLanguageChinese);
   EXPECT_EQ(Text(11), L"退出");  // the next lookup after a change reads the other file
   EXPECT_EQ(Text(65), L"配置方案");
@@ -66,10 +63,10 @@ TEST_F(LanguageFiles, MissingTextsAreEmpty) {
   SetCurrentLanguageId(kLanguageEnglish);
   EXPECT_EQ(Text(12), L"");                            // number the file does not hold
   EXPECT_EQ(Text(-1), L"");
-  EXPECT_EQ(GetLanguageText(L"OTHER.SECTION", 11), L"");
+  EXPECT_EQ(GetLanguageText(Folder(), kLanguageEnglish, L"OTHER.SECTION", 11), L"");
   SetCurrentLanguageId(1031);                          // a language without a file
   EXPECT_EQ(Text(11), L"");
-  SetProgramFolderOverride(Utf8ToWide((folder_ / "elsewhere").string()));
+  environment_.program_folder = Utf8ToWide((folder_ / "elsewhere").string()) + L"/";
   SetCurrentLanguageId(kLanguageEnglish);
   EXPECT_EQ(Text(11), L"");
 }
@@ -137,20 +134,33 @@ TEST_F(LanguageFiles, ReadingNeverRewritesTheFile) {
   EXPECT_EQ(std::filesystem::last_write_time(path), written);
 }
 
-TEST_F(LanguageFiles, LookupsFromSeveralThreadsWhileTheLanguageChanges) {
-  std::vector<std::thread> readers;
-  std::atomic<int> unexpected{0};
-  for (int t = 0; t < 3; ++t) {
-    readers.emplace_back([&] {
-      for (int i = 0; i < 200; ++i) {
-        const std::wstring text = Text(11);
-        if (text != L"Exit" && text != L"退出") ++unexpected;
-      }
-    });
+TEST(SystemDefaultLanguage, SimplifiedChineseLocalesOnly) {
+  struct Case {
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    int id;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "zh_CN.UTF-8", 2052},
+      {"", "", "zh_SG", 2052},
+      {"", "", "zh_Hans_CN.UTF-8", 2052},
+      {"", "", "zh_CN@stroke", 2052},
+      {"", "", "zh_TW.UTF-8", 1033},
+      {"", "", "zh_HK.UTF-8", 1033},
+      {"", "", "zh_Hant_TW", 1033},
+      {"", "", "zh_CNX", 1033},
+      {"", "", "de_DE.UTF-8", 1033},
+      {"", "", "C", 1033},
+      {"", "", "", 1033},
+      {"de_DE.UTF-8", "", "zh_CN.UTF-8", 1033},      // LC_ALL wins
+      {"", "zh_CN.UTF-8", "en_US.UTF-8", 2052},      // then LC_MESSAGES
+      {"zh_CN.GB18030", "en_US.UTF-8", "en_US", 2052},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv all("LC_ALL", c.lc_all), messages("LC_MESSAGES", c.lc_messages), lang("LANG", c.lang);
+    EXPECT_EQ(SystemDefaultLanguageId(), c.id) << c.lc_all << "|" << c.lc_messages << "|" << c.lang;
   }
-  for (int i = 0; i < 200; ++i) SetCurrentLanguageId(i % 2 ? kLanguageChinese : kLanguageEnglish);
-  for (std::thread& r : readers) r.join();
-  EXPECT_EQ(unexpected, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "profiles/ExchangeCommands.h"
+#include "macros/ExchangeCommands.h"
 
 #include "platform/filechooser/FileChooser.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "profiles/ExchangeFiles.h"
+#include "macros/ExchangeFiles.h"
 
 namespace corvid {
 

@@ -1,0 +1,33 @@
+#pragma once
+// The settings page's operations and the choice of the language: the wake-up method, the
+// restore of factory settings, the language at start and a change of language.
+
+#include <cstdint>
+
+#include "core/OperationResult.h"
+#include "platform/SettingsFile.h"
+
+namespace corvid {
+
+// Stores the wake-up method (1 or 2) under profile 1 and sends it on the caller's thread, in
+// the receiver form; with the cable in use nothing needs sending (kStoredOnly).
+OperationResult SetWakeUpMethod(DeviceSession& session, int32_t method);
+
+// What the settings page's restore does after its confirmation: the close question is asked
+// again ("exit_mode" 0), the desktop's language becomes current and is stored, the selected
+// model's settings are emptied and its layout read again, and the mouse is reset. The new
+// language is the session's LanguageId() afterwards.
+OperationResult RestoreFactorySettings(DeviceSession& session);
+
+// The window's start: the stored choice when there is one (any non-zero value, as stored);
+// otherwise the desktop's language, stored for the next start.
+int ChooseLanguageAtStart(const SettingsFile& settings, int desktop_language);
+
+// corvidctl's start: the stored choice when it is one of the two languages, otherwise the
+// desktop's. Nothing is stored: the command line leaves the choice to the window.
+int LanguageForCommandLine(const SettingsFile& settings, int desktop_language);
+
+// The language box: `language_id` becomes current and is stored.
+void ChangeLanguage(DeviceSession& session, int language_id);
+
+}  // namespace corvid
