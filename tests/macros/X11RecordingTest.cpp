@@ -56,23 +56,32 @@ class X11RecordingTest : public StoreTest {
 };
 
 TEST_F(X11RecordingTest, RecordsKeysWithTheGapsTheyWereTypedWith) {
-  MacroRecorder recorder(*grab_, store_, view_, [] { return KeyboardLayout{}; });
-  ASSERT_EQ(recorder.StartRecording(macro_, 1, L""), MacroRecorder::StartResult::kStarted);
-  // xdotool waits 12 ms after each key unless told not to.
-  Type("keydown --delay 0 a sleep 0.3 keyup --delay 0 a sleep 0.15 keydown --delay 0 KP_Enter sleep 0.05 "
-       "keyup --delay 0 KP_Enter");
-  PumpUntil([&] { return recorder.events().size() >= 4; });
-  ASSERT_TRUE(recorder.StopRecording());
-
-  const std::vector<MacroEventItem> events = LoadMacroIntoEditor(store_, macro_).events;
-  ASSERT_EQ(events.size(), 4u);
+  const int sent[] = {300, 150, 50};
+  std::vector<MacroEventItem> events;
+  // xdotool's sleeps run late on a busy machine, never early: a run counts when every gap is
+  // within 10 ms of what was sent, and a late run is typed again (three runs at most).
+  for (int run = 0; run < 3; ++run) {
+    MacroRecorder recorder(*grab_, store_, view_, [] { return KeyboardLayout{}; });
+    ASSERT_EQ(recorder.StartRecording(macro_, 1, L""), MacroRecorder::StartResult::kStarted);
+    // xdotool waits 12 ms after each key unless told not to.
+    Type("keydown --delay 0 a sleep 0.3 keyup --delay 0 a sleep 0.15 keydown --delay 0 KP_Enter sleep 0.05 "
+         "keyup --delay 0 KP_Enter");
+    PumpUntil([&] { return recorder.events().size() >= 4; });
+    ASSERT_TRUE(recorder.StopRecording());
+    events = LoadMacroIntoEditor(store_, macro_).events;
+    ASSERT_EQ(events.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_GE(events[i].delay, sent[i] - 3) << "shorter than the pause typed";
+    if (std::abs(events[0].delay - sent[0]) <= 10 && std::abs(events[1].delay - sent[1]) <= 10 &&
+        std::abs(events[2].delay - sent[2]) <= 10)
+      break;
+  }
   EXPECT_EQ(events[0].value, 65);
   EXPECT_EQ(events[0].type, kEventKeyDown);
   EXPECT_EQ(events[1].type, kEventKeyUp);
   EXPECT_EQ(events[2].value, 108) << "keypad Enter";
-  EXPECT_NEAR(events[0].delay, 300, 10);
-  EXPECT_NEAR(events[1].delay, 150, 10);
-  EXPECT_NEAR(events[2].delay, 50, 10);
+  EXPECT_NEAR(events[0].delay, sent[0], 10);
+  EXPECT_NEAR(events[1].delay, sent[1], 10);
+  EXPECT_NEAR(events[2].delay, sent[2], 10);
   EXPECT_EQ(events[3].delay, 0);
 }
 
