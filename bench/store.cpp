@@ -1,5 +1,6 @@
 // Settings store costs on the paths users wait on: saving a recorded macro (60 events in one
-// transaction), reading it back, and the reads of a profile list reload.
+// transaction), reading it back, the reads of a profile list reload, the check of the initial
+// profiles and reopening the file.
 
 #include <filesystem>
 #include <string>
@@ -90,5 +91,22 @@ void BM_ProfileListReloadReads(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProfileListReloadReads)->Unit(benchmark::kMicrosecond);
+
+// Every profile list reload first makes sure the initial profiles are complete; with nothing
+// missing that is reads only.
+void BM_EnsureInitialProfilesWhenComplete(benchmark::State& state) {
+  BenchStore bench;
+  const corvid::InitialProfiles initial{{L"Profile 1", L"Profile 2", L"Profile 3"}, 3};
+  for (auto _ : state) benchmark::DoNotOptimize(bench.store.EnsureInitialProfiles(initial));
+}
+BENCHMARK(BM_EnsureInitialProfilesWhenComplete)->Unit(benchmark::kMicrosecond);
+
+// Selecting a device reopens the file: the integrity and schema checks run each time.
+void BM_ReopenExistingDatabase(benchmark::State& state) {
+  BenchStore bench;
+  const std::wstring folder = corvid::Utf8ToWide(bench.dir.path().string()) + L"/";
+  for (auto _ : state) benchmark::DoNotOptimize(bench.store.ReopenDeviceDatabase(folder, corvid::kDatabaseProductName));
+}
+BENCHMARK(BM_ReopenExistingDatabase)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -26,13 +26,23 @@ std::wstring ShownFunctionText(DeviceSession& session, const LayoutButton& butto
   return FunctionLabel(session, static_cast<KeyFunctionType>(button.func_type), button.func_value);
 }
 
+// What a button does now: its stored row, else its factory function from the layout.
+KeyAssignmentRecord CurrentFunction(DeviceSession& session, const LayoutButton& button) {
+  KeyAssignmentRecord factory;
+  factory.key_code = button.key_value;
+  factory.macro_type = button.func_type;
+  factory.macro_value = button.func_value;
+  KeyAssignmentRecord stored;
+  const bool has_row = session.Store().GetMouseKeyAssignment(session.CurrentProfile(), button.key_value, stored);
+  return ResolveButtonFunction(has_row ? &stored : nullptr, factory);
+}
+
 bool LeftButtonGuardRefusesFor(DeviceSession& session, const DeviceLayout& layout, int32_t button) {
   const LayoutButton* selected = FindLayoutButton(layout, button);
   if (!selected) return false;
-  std::vector<std::wstring> shown;
-  for (const auto& each : layout.buttons) shown.push_back(ShownFunctionText(session, each));
-  return LeftButtonGuardRefuses(ShownFunctionText(session, *selected), shown,
-                                LabelText(session, kLeftButtonLabel, L"Left button"));
+  std::vector<KeyAssignmentRecord> functions;
+  for (const auto& each : layout.buttons) functions.push_back(CurrentFunction(session, each));
+  return LeftButtonGuardRefuses(CurrentFunction(session, *selected), functions);
 }
 
 // The types the button page offers, each with a value it can send.
@@ -58,13 +68,14 @@ std::vector<ButtonEntry> ListButtons(DeviceSession& session) {
 }
 
 OperationResult AssignButton(DeviceSession& session, int32_t button, const ButtonFunction& function) {
-  if (!IsMouseButtonCode(button) || !IsAssignable(function)) return {OperationStatus::kInvalid, {}, {}};
+  if (!IsMouseButtonCode(button) || !IsAssignable(function)) return {OperationStatus::kInvalid, {}, {}, {}};
+  if (auto unusable = UnusableSettings(session)) return *unusable;
   std::wstring desc;
   if (function.type == KeyFunctionType::KeyboardKey) {
     desc = function.key_name;
   } else if (function.type == KeyFunctionType::Macro) {
     MacroRecord macro;
-    if (!session.Store().GetMacro(function.value, macro)) return {OperationStatus::kNotFound, {}, {}};
+    if (!session.Store().GetMacro(function.value, macro)) return {OperationStatus::kNotFound, {}, {}, {}};
     desc = macro.name;
   } else {
     desc = FunctionLabel(session, function.type, function.value);
@@ -72,13 +83,15 @@ OperationResult AssignButton(DeviceSession& session, int32_t button, const Butto
 
   if (LeftButtonGuardRefusesFor(session, session.Layout(), button)) {
     return {OperationStatus::kRefused, {},
-            LabelText(session, kLeftButtonGuardText, L"At least one button must keep the left-click function.")};
+            LabelText(session, kLeftButtonGuardText, L"At least one button must keep the left-click function."), {}};
   }
 
-  session.Store().SetMouseKeyAssignment(
-      MakeButtonAssignment(session.CurrentProfile(), button, function.type, function.value, desc));
+  const KeyAssignmentRecord row =
+      MakeButtonAssignment(session.CurrentProfile(), button, function.type, function.value, desc);
   session.State().selected_button = button;
-  return ResultOfTask(session.RunTask(WorkerTask::SendButtonAssignment), desc);
+  return StoreAndRun(
+      session, [&] { return session.Store().SetMouseKeyAssignment(row) != 0 ? ConfigWrite::kStored : ConfigWrite::kFailed; },
+      WorkerTask::SendButtonAssignment, desc);
 }
 
 }  // namespace corvid

@@ -28,7 +28,8 @@ struct ButtonFunction {
 };
 
 // Stores the function for `button` (208 to 214) of the current profile and sends it. Refused
-// (text 841) when the button is the only one left on the left click; kNotFound for a macro
+// (text 841) when the button is the only one left doing the left click (mouse function 208,
+// whatever the functions are called); kNotFound for a macro
 // that is not stored; kInvalid for a value the page does not offer. The result's text is the
 // function's text as the button now shows it.
 OperationResult AssignButton(DeviceSession& session, int32_t button, const ButtonFunction& function);

@@ -81,15 +81,17 @@ std::optional<MacroDetails> ReadMacro(DeviceSession& session, int32_t macro_id) 
 
 OperationResult CreateMacro(DeviceSession& session, const std::wstring& name, int32_t& macro_id) {
   macro_id = 0;
+  if (auto unusable = UnusableSettings(session)) return *unusable;
   if (name.empty()) return EmptyNameRefused(session);
   const int32_t id = session.Store().AddMacro(name);
   // An id that is not positive names no row this insert made.
-  if (id <= 0) return {OperationStatus::kInvalid, {}, L"the macro could not be stored"};
+  if (id <= 0) return {OperationStatus::kNotStored, {}, L"the macro could not be stored"};
   macro_id = id;
   return {OperationStatus::kStoredOnly, {}, name};
 }
 
 OperationResult RenameMacro(DeviceSession& session, int32_t macro_id, const std::wstring& name) {
+  if (auto unusable = UnusableSettings(session)) return *unusable;
   const RenameResult renamed = corvid::RenameMacro(session.Store(), macro_id, name);
   switch (renamed.outcome) {
     case RenameOutcome::kRenamed:
@@ -103,6 +105,7 @@ OperationResult RenameMacro(DeviceSession& session, int32_t macro_id, const std:
 }
 
 OperationResult DeleteMacro(DeviceSession& session, int32_t macro_id) {
+  if (auto unusable = UnusableSettings(session)) return *unusable;
   if (!MacroExists(session, macro_id) || !corvid::DeleteMacro(session.Store(), macro_id))
     return {OperationStatus::kNotFound, {}, {}};
   // The keyboard keys that played it are gone: the key table goes to the device again.
@@ -110,22 +113,24 @@ OperationResult DeleteMacro(DeviceSession& session, int32_t macro_id) {
 }
 
 OperationResult AddMacroEvent(DeviceSession& session, int32_t macro_id, const MacroEventItem& event) {
+  if (auto unusable = UnusableSettings(session)) return *unusable;
   if (!MacroExists(session, macro_id)) return {OperationStatus::kNotFound, {}, {}};
   std::vector<MacroEventItem> events = LoadMacroIntoEditor(session.Store(), macro_id).events;
   if (events.size() >= kMaxExchangeMacroEvents)
     return {OperationStatus::kRefused, {}, L"a macro holds at most 254 events"};
   events.push_back(event);
   if (!SaveMacroEvents(session.Store(), macro_id, events))
-    return {OperationStatus::kInvalid, {}, L"the event could not be stored"};
+    return {OperationStatus::kNotStored, {}, L"the event could not be stored"};
   return {OperationStatus::kStoredOnly, {}, event.desc};
 }
 
 OperationResult SetMacroPlayback(DeviceSession& session, int32_t macro_id, int32_t times, int32_t loop_type) {
+  if (auto unusable = UnusableSettings(session)) return *unusable;
   MacroRecord macro;
   if (macro_id <= 0 || !session.Store().GetMacro(macro_id, macro)) return {OperationStatus::kNotFound, {}, {}};
   PlaybackSettings settings{times, macro.delay_type, macro.delay_time, loop_type};
   if (!SaveMacroPlayback(session.Store(), macro_id, ClampPlayback(settings)))
-    return {OperationStatus::kInvalid, {}, L"the playback settings could not be stored"};
+    return {OperationStatus::kNotStored, {}, L"the playback settings could not be stored"};
   return {OperationStatus::kStoredOnly, {}, {}};
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 bool IsShownLevel(int level) { return level >= 0 && level < kShownDpiLevels; }
 
-OperationResult Invalid() { return {OperationStatus::kInvalid, {}, {}}; }
+OperationResult Invalid() { return {OperationStatus::kInvalid, {}, {}, {}}; }
 
 }  // namespace
 
@@ -24,32 +24,51 @@ std::vector<DpiLevelSetting> ReadDpiLevels(DeviceSession& session) {
   return levels;
 }
 
+namespace {
+
+// Stores `writes` (key and value) of the current profile, the level as the selected one last,
+// and sends the level.
+OperationResult StoreLevelAndSend(DeviceSession& session, int level,
+                                  std::vector<std::pair<std::wstring, int32_t>> writes) {
+  writes.emplace_back(kConfigDpiIndex, level);
+  return StoreAndRun(
+      session,
+      [&] {
+        for (const auto& [key, value] : writes) {
+          const ConfigWrite stored = StoreConfigInt(session.Store(), session.CurrentProfile(), key, value);
+          if (stored != ConfigWrite::kStored) return stored;
+        }
+        return ConfigWrite::kStored;
+      },
+      WorkerTask::SetDpiLevel);
+}
+
+}  // namespace
+
 OperationResult SelectDpiLevel(DeviceSession& session, int level) {
   if (!IsShownLevel(level)) return Invalid();
-  WriteConfigInt(session.Store(), session.CurrentProfile(), kConfigDpiIndex, level);
-  return ResultOfTask(session.RunTask(WorkerTask::SetDpiLevel));
+  return StoreLevelAndSend(session, level, {});
 }
 
 OperationResult SetDpiLevel(DeviceSession& session, int level, int32_t dpi) {
   if (!IsShownLevel(level) || dpi < kDpiMin || dpi > kDpiMax || dpi % kDpiStepSize != 0) return Invalid();
-  WriteConfigInt(session.Store(), session.CurrentProfile(), DpiGroupValueKey(level), dpi);
-  return SelectDpiLevel(session, level);
+  return StoreLevelAndSend(session, level, {{DpiGroupValueKey(level), dpi}});
 }
 
 OperationResult SetDpiColour(DeviceSession& session, int level, int colour_index) {
   if (!IsShownLevel(level) || colour_index < 0 || colour_index >= static_cast<int>(kDpiPresetColours.size())) {
     return Invalid();
   }
-  const int32_t profile = session.CurrentProfile();
-  WriteConfigInt(session.Store(), profile, DpiGroupRgbKey(level), static_cast<int32_t>(kDpiPresetColours[colour_index]));
-  WriteConfigInt(session.Store(), profile, DpiColorValueKey(level), colour_index);
-  return SelectDpiLevel(session, level);
+  return StoreLevelAndSend(session, level,
+                           {{DpiGroupRgbKey(level), static_cast<int32_t>(kDpiPresetColours[colour_index])},
+                            {DpiColorValueKey(level), colour_index}});
 }
 
 OperationResult SetReportRate(DeviceSession& session, int rate_code) {
   if (rate_code < 0 || rate_code >= static_cast<int>(kReportRates.size())) return Invalid();
-  WriteConfigInt(session.Store(), session.CurrentProfile(), kConfigReportRate, rate_code);
-  return ResultOfTask(session.RunTask(WorkerTask::SetReportRate));
+  return StoreAndRun(
+      session, [&] { return StoreConfigInt(session.Store(), session.CurrentProfile(), kConfigReportRate, rate_code); },
+      WorkerTask::SetReportRate);
 }
 
 }  // namespace corvid

@@ -1,5 +1,7 @@
 #include "core/ProfileOperations.h"
 
+#include <algorithm>
+
 #include "profiles/ProfileList.h"
 
 namespace corvid {
@@ -17,8 +19,18 @@ std::vector<ProfileEntry> ListProfiles(DeviceSession& session) {
 }
 
 OperationResult ActivateProfile(DeviceSession& session, int32_t profile) {
-  if (!SelectProfile(session.Store(), profile, session.State())) return {OperationStatus::kNotFound, {}, {}};
-  return ResultOfTask(session.RunTask(WorkerTask::SwitchDeviceProfile));
+  if (auto unusable = UnusableSettings(session)) return *unusable;
+  std::vector<ProfileRecord> profiles;
+  session.Store().LoadProfiles(profiles);
+  if (std::none_of(profiles.begin(), profiles.end(), [&](const ProfileRecord& p) { return p.profile == profile; }))
+    return {OperationStatus::kNotFound, {}, {}, {}};
+  return StoreAndRun(
+      session,
+      [&] {
+        SelectProfile(session.Store(), profile, session.State());
+        return session.Store().GetActiveProfileId() == profile ? ConfigWrite::kStored : ConfigWrite::kFailed;
+      },
+      WorkerTask::SwitchDeviceProfile);
 }
 
 }  // namespace corvid

@@ -11,25 +11,41 @@ int OfferedLanguage(int language_id) { return language_id == kLanguageChinese ? 
 }  // namespace
 
 OperationResult SetWakeUpMethod(DeviceSession& session, int32_t method) {
-  if (method < kFirstWakeUpMethod || method > kLastWakeUpMethod) return {OperationStatus::kInvalid, {}, {}};
+  if (method < kFirstWakeUpMethod || method > kLastWakeUpMethod) return {OperationStatus::kInvalid, {}, {}, {}};
+  if (auto unusable = UnusableSettings(session)) return *unusable;
   const int32_t mode = session.Link().ConnectionMode();
-  const SendOutcome sent = SetWakeUpMethod(session.Devices(), session.Store(), mode, method);
-  if (mode == kModeCable) return {OperationStatus::kStoredOnly, sent, {}};
-  return ResultOfSend(session.Link().DevicePresent(), sent);
+  const WakeUpOutcome outcome = SetWakeUpMethod(session.Devices(), session.Store(), mode, method);
+  if (outcome.stored != ConfigWrite::kStored) {
+    return {OperationStatus::kNotStored, {},
+            L"the wake-up method could not be stored, nothing was sent: " +
+                DescribeStoreStatus(session.Store().LastFailure()),
+            {}};
+  }
+  if (mode == kModeCable) return {OperationStatus::kStoredOnly, outcome.sent, {}, {}};
+  return ResultOfSend(session.Link().DevicePresent(), outcome.sent);
 }
 
 OperationResult RestoreFactorySettings(DeviceSession& session) {
   const Environment environment = session.Env();
   const SettingsFile settings = environment.Settings();
-  settings.WriteSettingString(L"exit_mode", L"0");
+  std::wstring problem;
   const int language = OfferedLanguage(SystemDefaultLanguageId());
   session.SetLanguageId(language);
-  settings.WriteLanguageId(language);
+  if (!settings.WriteSettingString(L"exit_mode", L"0") || !settings.WriteLanguageId(language)) {
+    problem = L"cannot write the settings file " + settings.Path() + L": the close behaviour and the language were not reset";
+  }
   if (session.Link().SelectedRow() >= 0) {
-    session.Store().ResetDeviceDatabase(environment.data_folder, kDatabaseProductName);
+    if (!session.Store().ResetDeviceDatabase(environment.data_folder, kDatabaseProductName)) {
+      const StoreStatus failure = session.Store().LastFailure();
+      if (!problem.empty()) problem += L"; ";
+      problem += L"the settings database could not be reset: " +
+                 DescribeStoreStatus(failure.Usable() ? session.Store().Status() : failure);
+    }
     session.ReloadSelectedLayout();
   }
-  return ResultOfTask(session.RunTask(WorkerTask::RestoreFactoryDefaults));
+  OperationResult result = ResultOfTask(session.RunTask(WorkerTask::RestoreFactoryDefaults));
+  result.storage_problem = problem;
+  return result;
 }
 
 int ChooseLanguageAtStart(const SettingsFile& settings, int desktop_language) {

@@ -10,13 +10,16 @@
 namespace corvid {
 
 // Stores the wake-up method (1 or 2) under profile 1 and sends it on the caller's thread, in
-// the receiver form; with the cable in use nothing needs sending (kStoredOnly).
+// the receiver form to the receiver, even while the mouse behind it sleeps; with the cable in
+// use nothing needs sending (kStoredOnly). kNotStored (nothing sent) when it cannot be stored.
 OperationResult SetWakeUpMethod(DeviceSession& session, int32_t method);
 
 // What the settings page's restore does after its confirmation: the close question is asked
 // again ("exit_mode" 0), the desktop's language becomes current and is stored, the selected
-// model's settings are emptied and its layout read again, and the mouse is reset. The new
-// language is the session's LanguageId() afterwards.
+// model's settings are emptied and its layout read again, and the mouse is reset (nothing is
+// sent to a mouse that no connection reaches). The new language is the session's LanguageId()
+// afterwards. A settings file or database that could not be written is named in
+// storage_problem; the rest still runs.
 OperationResult RestoreFactorySettings(DeviceSession& session);
 
 // The window's start: the stored choice when there is one (any non-zero value, as stored);

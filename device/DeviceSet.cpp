@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/Text.h"
+#include "platform/XdgDirs.h"
 
 namespace corvid {
 namespace {
@@ -26,7 +27,50 @@ std::wstring UpperCase(std::wstring text) {
   return text;
 }
 
+constexpr size_t kLockNameLimit = 200;
+
+// Reads whatever input is already waiting, so the next read is the answer to the next write
+// and not a reply left over from an earlier exchange (hidraw gives every process that has
+// the device open its own copy of each report).
+void DiscardWaitingInput(hid::HidDevice& device) {
+  ReportFrame stale{};
+  for (int n = 0; n < 64 && device.ReadTimeout(stale.data(), stale.size(), 0) > 0; ++n) {
+  }
+}
+
 }  // namespace
+
+std::wstring ExchangeLockPath(const std::string& device_path) {
+  std::string name;
+  for (char c : device_path) {
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '.' || c == '_';
+    name += safe ? c : '_';
+  }
+  if (name.size() > kLockNameLimit) {
+    // Keep the distinctive end of a long path and tell paths apart by a hash of all of it.
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string>{}(device_path));
+    name = name.substr(name.size() - kLockNameLimit / 2) + "-" + hash;
+  }
+  return RuntimeFolder() + L"/corvid-hid-" + Utf8ToWide(name) + L".lock";
+}
+
+// One exchange's hold on a record's lock file.
+class DeviceSet::Exchange {
+ public:
+  explicit Exchange(DeviceRecord& record)
+      : lock_(record.exchange_lock),
+        held_(!lock_.IsOpen() || lock_.Lock(kExchangeLockWait)) {}
+  ~Exchange() { lock_.Unlock(); }
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  FileLock& lock_;
+  bool held_;
+};
 
 // Never destroyed: the worker is not stopped before the process exits and may be between two
 // exchanges then; it must find a closed set, not a destroyed lock and freed records. At exit
@@ -100,8 +144,12 @@ void DeviceSet::ScanLocked() {
     record->info.device_type = registration->device_type;
     record->info.mode = registration->mode;
     record->info.path = entry.path;
-    record->info.online = CheckOnline(*device, registration->mode);
     record->device = std::move(device);
+    record->exchange_lock = FileLock::OnLockFile(ExchangeLockPath(entry.path));
+    {
+      Exchange exchange(*record);
+      record->info.online = exchange.Held() && CheckOnline(*record->device, registration->mode);
+    }
     records_.push_back(std::move(record));
   }
   open_ = true;
@@ -116,7 +164,7 @@ void DeviceSet::CloseLocked() {
   if (!open_) return;
   open_ = false;
   // The cache points into a record: it must not outlive the records it was taken from.
-  current_device_ = nullptr;
+  current_record_ = nullptr;
   records_.clear();
 }
 
@@ -126,7 +174,7 @@ void DeviceSet::Rebuild() {
   ScanLocked();
   open_ = true;
   current_device_type_ = 0;
-  current_device_ = nullptr;
+  current_record_ = nullptr;
 }
 
 bool DeviceSet::IsOpen() const {
@@ -142,7 +190,7 @@ int32_t DeviceSet::CurrentDeviceType() const {
 void DeviceSet::SetCurrentDeviceType(int32_t device_type) {
   std::lock_guard lock(mutex_);
   current_device_type_ = device_type;
-  current_device_ = nullptr;
+  current_record_ = nullptr;
 }
 
 const DeviceSet::DeviceRecord* DeviceSet::FirstTrafficRecord() const {
@@ -158,15 +206,15 @@ const DeviceSet::DeviceRecord* DeviceSet::FirstTrafficRecord() const {
   return nullptr;
 }
 
-hid::HidDevice* DeviceSet::CurrentDeviceLocked() {
-  if (current_device_) return current_device_;
-  if (const DeviceRecord* record = FirstTrafficRecord()) current_device_ = record->device.get();
-  return current_device_;
+DeviceSet::DeviceRecord* DeviceSet::CurrentRecordLocked() {
+  if (!open_) return nullptr;
+  if (!current_record_) current_record_ = const_cast<DeviceRecord*>(FirstTrafficRecord());
+  return current_record_;
 }
 
 bool DeviceSet::HasCurrentDevice() {
   std::lock_guard lock(mutex_);
-  return open_ && CurrentDeviceLocked() != nullptr;
+  return CurrentRecordLocked() != nullptr;
 }
 
 int32_t DeviceSet::ConnectionMode() const {
@@ -259,44 +307,56 @@ bool DeviceSet::CheckOnline(hid::HidDevice& device, int32_t mode) {
 }
 
 // Transport primitives. Each holds the lock for its whole exchange: one exchange at a time
-// per handle, and no refresh can free the handle underneath it.
+// per handle, and no refresh can free the handle underneath it. The record's lock file is
+// held as well, for other processes.
 
 bool DeviceSet::SendFeature(const ReportFrame& frame) {
   std::lock_guard lock(mutex_);
-  hid::HidDevice* device = open_ ? CurrentDeviceLocked() : nullptr;
-  if (!device) return false;
-  return device->SendFeatureReport(frame.data(), frame.size()) > 0;
+  DeviceRecord* record = CurrentRecordLocked();
+  if (!record) return false;
+  Exchange exchange(*record);
+  if (!exchange.Held()) return false;
+  return record->device->SendFeatureReport(frame.data(), frame.size()) > 0;
 }
 
 bool DeviceSet::Query(ReportPayload& payload) {
   std::lock_guard lock(mutex_);
-  hid::HidDevice* device = open_ ? CurrentDeviceLocked() : nullptr;
-  if (!device) return false;
+  DeviceRecord* record = CurrentRecordLocked();
+  if (!record) return false;
+  Exchange exchange(*record);
+  if (!exchange.Held()) return false;
+  hid::HidDevice& device = *record->device;
   std::this_thread::sleep_for(kQueryWriteDelay);
+  DiscardWaitingInput(device);
   ReportFrame buffer = FrameOf(payload);
-  if (device->Write(buffer.data(), buffer.size()) <= 0) return false;
-  if (device->ReadTimeout(buffer.data(), buffer.size(), kReplyTimeoutMs) <= 0) return false;
+  if (device.Write(buffer.data(), buffer.size()) <= 0) return false;
+  if (device.ReadTimeout(buffer.data(), buffer.size(), kReplyTimeoutMs) <= 0) return false;
   std::copy_n(buffer.begin(), kPayloadSize, payload.begin());
   return true;
 }
 
 bool DeviceSet::SendWithRetry(const ReportPayload& payload) {
   std::lock_guard lock(mutex_);
-  hid::HidDevice* device = open_ ? CurrentDeviceLocked() : nullptr;
-  if (!device) return false;
+  DeviceRecord* record = CurrentRecordLocked();
+  if (!record) return false;
+  Exchange exchange(*record);
+  if (!exchange.Held()) return false;
   const ReportFrame frame = FrameOf(payload);
-  if (device->Write(frame.data(), frame.size()) > 0) return true;
+  if (record->device->Write(frame.data(), frame.size()) > 0) return true;
   std::this_thread::sleep_for(kRetryDelay);
-  return device->Write(frame.data(), frame.size()) > 0;
+  return record->device->Write(frame.data(), frame.size()) > 0;
 }
 
 bool DeviceSet::Listen(ReportPayload& buffer) {
   std::lock_guard lock(mutex_);
   if (!open_) return false;
-  if (hid::HidDevice* device = CurrentDeviceLocked()) {
-    return device->ReadTimeout(buffer.data(), buffer.size(), kListenTimeoutMs) > 0;
+  if (DeviceRecord* record = CurrentRecordLocked()) {
+    Exchange exchange(*record);
+    return exchange.Held() && record->device->ReadTimeout(buffer.data(), buffer.size(), kListenTimeoutMs) > 0;
   }
   for (auto& record : records_) {
+    Exchange exchange(*record);
+    if (!exchange.Held()) continue;
     if (record->device->ReadTimeout(buffer.data(), buffer.size(), kListenTimeoutMs) <= 0) continue;
     if (HasReplySignature(buffer)) record->info.online = buffer[kReplyStateOffset] != 0;
     return true;
@@ -306,13 +366,29 @@ bool DeviceSet::Listen(ReportPayload& buffer) {
 
 bool DeviceSet::SendReport(ReportFrame& frame, bool wait) {
   std::lock_guard lock(mutex_);
-  hid::HidDevice* device = open_ ? CurrentDeviceLocked() : nullptr;
-  if (!device) return false;
-  if (device->Write(frame.data(), frame.size()) <= 0) return false;
+  DeviceRecord* record = CurrentRecordLocked();
+  return record && SendReportLocked(*record, frame, wait);
+}
+
+bool DeviceSet::SendToReceiver(ReportFrame& frame, bool wait) {
+  std::lock_guard lock(mutex_);
+  if (!open_) return false;
+  for (auto& record : records_) {
+    if (record->info.device_type == current_device_type_ && IsReceiverMode(record->info.mode))
+      return SendReportLocked(*record, frame, wait);
+  }
+  return false;
+}
+
+bool DeviceSet::SendReportLocked(DeviceRecord& record, ReportFrame& frame, bool wait) {
+  Exchange exchange(record);
+  if (!exchange.Held()) return false;
+  hid::HidDevice& device = *record.device;
+  if (device.Write(frame.data(), frame.size()) <= 0) return false;
   if (wait) {
     std::this_thread::sleep_for(kReplyReadDelay);
     ReportFrame answer = frame;
-    device->ReadTimeout(answer.data(), answer.size(), kReplyTimeoutMs);
+    device.ReadTimeout(answer.data(), answer.size(), kReplyTimeoutMs);
     frame = answer;
   }
   return true;

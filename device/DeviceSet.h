@@ -5,7 +5,15 @@
 // Every exchange with a device holds the set's lock from the first write to the last read, and
 // a rebuild takes the same lock, so a refresh can never free a handle another thread is using.
 // Handles therefore never leave the set; callers exchange through the transport primitives.
+//
+// Other processes may talk to the same mouse (the window and corvidctl at once). Each
+// exchange therefore also holds an advisory lock on a file named after the device's path in
+// the runtime folder (ExchangeLockPath), taken after the set's lock and given back at the end
+// of the exchange. A process that cannot have it within kExchangeLockWait sends nothing and
+// reports failure; a lock file that cannot be created (no usable runtime folder) leaves the
+// exchange unguarded rather than impossible.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,9 +22,17 @@
 
 #include "catalogue/DeviceModeEntry.h"
 #include "device/ReportTransport.h"
+#include "platform/FileLock.h"
 #include "platform/hid/HidBackend.h"
 
 namespace corvid {
+
+// How long an exchange waits for another process's exchange with the same device. The
+// longest single exchange takes about 110 ms.
+inline constexpr std::chrono::milliseconds kExchangeLockWait{2000};
+
+// <runtime folder>/corvid-hid-<device path with "/" and other unsafe bytes as "_">.lock
+std::wstring ExchangeLockPath(const std::string& device_path);
 
 struct CatalogueRegistration {
   int32_t vid = 0;
@@ -97,6 +113,7 @@ class DeviceSet : public ModeRegistry, public ReportTransport {
   bool SendWithRetry(const ReportPayload& payload) override;
   bool Listen(ReportPayload& buffer) override;
   bool SendReport(ReportFrame& frame, bool wait) override;
+  bool SendToReceiver(ReportFrame& frame, bool wait) override;
 
   // The status query sent straight to a freshly opened collection: true when it answered
   // with a non-zero state byte.
@@ -106,14 +123,17 @@ class DeviceSet : public ModeRegistry, public ReportTransport {
   struct DeviceRecord {
     DeviceRecordInfo info;
     std::unique_ptr<hid::HidDevice> device;
+    FileLock exchange_lock;  // shared with other processes through the lock file
   };
+  class Exchange;
 
   const CatalogueRegistration* FirstRegistration(int32_t vid, int32_t pid) const;
   std::shared_ptr<hid::HidBackend> BackendLocked() const;
   void ScanLocked();
   void CloseLocked();
   const DeviceRecord* FirstTrafficRecord() const;
-  hid::HidDevice* CurrentDeviceLocked();
+  DeviceRecord* CurrentRecordLocked();
+  bool SendReportLocked(DeviceRecord& record, ReportFrame& frame, bool wait);
 
   mutable std::mutex mutex_;
   mutable std::shared_ptr<hid::HidBackend> backend_;  // system backend when none installed
@@ -121,7 +141,7 @@ class DeviceSet : public ModeRegistry, public ReportTransport {
   std::vector<std::unique_ptr<DeviceRecord>> records_;
   std::vector<CatalogueRegistration> registrations_;
   int32_t current_device_type_ = 0;
-  hid::HidDevice* current_device_ = nullptr;  // cache of CurrentDevice; owned by a record
+  DeviceRecord* current_record_ = nullptr;  // cache of CurrentDevice; owned by records_
 };
 
 }  // namespace corvid

@@ -1,6 +1,10 @@
 #pragma once
-// The five transport primitives every command builder sends through. The device set
-// implements them on the current device; command code depends on this interface only.
+// The transport primitives every command builder sends through. The device set implements
+// them on the current device; command code depends on this interface only.
+//
+// Every exchange (a write and the read of its answer) holds the device's lock across
+// processes as well as threads, so another program talking to the same mouse never puts its
+// report between this exchange's report and reply.
 
 #include <cstdint>
 
@@ -28,6 +32,9 @@ class ReportTransport {
   // Writes the frame; with wait, waits 8 ms and consumes the answer (100 ms time-out) into
   // frame. True when the write transferred something (the reply plays no part).
   virtual bool SendReport(ReportFrame& frame, bool wait) = 0;
+  // SendReport on the receiver of the current model even while the mouse behind it sleeps
+  // (the receiver itself keeps some settings). False when no receiver is plugged in.
+  virtual bool SendToReceiver(ReportFrame& frame, bool wait) = 0;
 };
 
 }  // namespace corvid

@@ -52,12 +52,18 @@ std::optional<ReportPayload> MouseFirmware::HandleOutput(LinkKind link,
   }
 
   if (command == kCmdStatusQuery) return StatusReply(link, mouse_reachable, battery_byte);
+  const ReportPayload acknowledgement = PayloadOf(frame);
+  // The wake-up method is the receiver's own setting: it takes it while the mouse sleeps,
+  // which is when the program offers it.
+  if (command == kCmdWakeUpMethod && link == LinkKind::kReceiver) {
+    model_.wake_up_method = params[0];
+    return acknowledgement;
+  }
   if (!mouse_reachable) {
     ++model_.dropped_while_off;
     return std::nullopt;
   }
 
-  const ReportPayload acknowledgement = PayloadOf(frame);
   switch (command) {
     case kCmdDpiLevel:
       ApplyDpiLevel(link, params);
@@ -79,10 +85,6 @@ std::optional<ReportPayload> MouseFirmware::HandleOutput(LinkKind link,
       return acknowledgement;
     case kCmdButtonFunction:
       ProfileAt(params[0]).buttons[params[1]] = params[2];
-      return acknowledgement;
-    case kCmdWakeUpMethod:
-      if (link != LinkKind::kReceiver) break;
-      model_.wake_up_method = params[0];
       return acknowledgement;
     default:
       if (command >= kCmdMacroBlock0 && command <= kCmdMacroBlock0 + kLastMacroBlock) {

@@ -167,11 +167,13 @@ ButtonPageSelection ShownSelection(const KeyAssignmentRecord* stored, int32_t bu
   return selection;
 }
 
-bool LeftButtonGuardRefuses(const std::wstring& selected_text, const std::vector<std::wstring>& shown,
-                            const std::wstring& left_label) {
-  if (selected_text != left_label) return false;
-  const auto holders = std::count(shown.begin(), shown.end(), left_label);
-  return holders <= 1;
+bool IsLeftClick(const KeyAssignmentRecord& function) {
+  return function.macro_type == ToInt(KeyFunctionType::MouseFunction) && function.macro_value == kLeftButton;
+}
+
+bool LeftButtonGuardRefuses(const KeyAssignmentRecord& selected, const std::vector<KeyAssignmentRecord>& functions) {
+  if (!IsLeftClick(selected)) return false;
+  return std::count_if(functions.begin(), functions.end(), IsLeftClick) <= 1;
 }
 
 }  // namespace corvid

@@ -105,10 +105,14 @@ struct ButtonPageSelection {
 };
 ButtonPageSelection ShownSelection(const KeyAssignmentRecord* stored, int32_t button);
 
+// The left click: mouse function 208.
+bool IsLeftClick(const KeyAssignmentRecord& function);
+
 // The left-button guard: refuses a new function for the selected button when that button
-// shows the left-button label and no other button does, so at least one button always
-// keeps the left click. `shown` are the function texts of every button of the page.
-bool LeftButtonGuardRefuses(const std::wstring& selected_text, const std::vector<std::wstring>& shown,
-                            const std::wstring& left_label);
+// does the left click and no other button does, so at least one button always keeps it.
+// `functions` are what every button of the page does now (its stored row or its factory
+// function, ResolveButtonFunction). The function is compared by type and value, never by
+// its text: a macro named "Left button" does not click.
+bool LeftButtonGuardRefuses(const KeyAssignmentRecord& selected, const std::vector<KeyAssignmentRecord>& functions);
 
 }  // namespace corvid

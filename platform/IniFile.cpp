@@ -43,12 +43,12 @@ std::wstring_view Trim(std::wstring_view text) {
 
 wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
-bool SameName(std::wstring_view a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
+// Names compare ignoring ASCII case and surrounding blanks.
+std::wstring LowerName(std::wstring_view name) {
+  name = Trim(name);
+  std::wstring lower(name);
+  for (wchar_t& c : lower) c = AsciiLower(c);
+  return lower;
 }
 
 std::wstring CleanValue(std::wstring_view value) {
@@ -69,12 +69,11 @@ std::wstring DecodeTextBytes(std::string_view bytes) {
   return Utf8ToWide(bytes);
 }
 
-std::optional<std::wstring> FindIniValue(std::wstring_view text, std::wstring_view section,
-                                         std::wstring_view key) {
-  section = Trim(section);
-  key = Trim(key);
-  bool in_section = false;
-  bool section_seen = false;
+IniSections ParseIni(std::wstring_view text) {
+  IniSections sections;
+  // Lines of a section seen before go nowhere: only the first section of a name counts, as
+  // with GetPrivateProfileString.
+  std::unordered_map<std::wstring, std::wstring>* current = nullptr;
   while (!text.empty()) {
     const size_t end = text.find_first_of(L"\r\n");
     std::wstring_view line = Trim(text.substr(0, end));
@@ -82,20 +81,31 @@ std::optional<std::wstring> FindIniValue(std::wstring_view text, std::wstring_vi
 
     if (line.empty() || line.front() == L';') continue;
     if (line.front() == L'[') {
-      // Only the first section of that name counts, as with GetPrivateProfileString.
-      if (in_section) return std::nullopt;
       const size_t close = line.find(L']');
-      const std::wstring_view name = Trim(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
-      in_section = !section_seen && SameName(name, section);
-      section_seen = section_seen || in_section;
+      const std::wstring name = LowerName(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
+      const bool seen = sections.count(name) != 0;
+      current = seen ? nullptr : &sections[name];
       continue;
     }
-    if (!in_section) continue;
+    if (!current) continue;
     const size_t equals = line.find(L'=');
     if (equals == std::wstring_view::npos) continue;
-    if (SameName(Trim(line.substr(0, equals)), key)) return CleanValue(line.substr(equals + 1));
+    current->try_emplace(LowerName(line.substr(0, equals)), CleanValue(line.substr(equals + 1)));
   }
-  return std::nullopt;
+  return sections;
+}
+
+std::optional<std::wstring> LookUpIni(const IniSections& sections, std::wstring_view section, std::wstring_view key) {
+  const auto found = sections.find(LowerName(section));
+  if (found == sections.end()) return std::nullopt;
+  const auto value = found->second.find(LowerName(key));
+  if (value == found->second.end()) return std::nullopt;
+  return value->second;
+}
+
+std::optional<std::wstring> FindIniValue(std::wstring_view text, std::wstring_view section,
+                                         std::wstring_view key) {
+  return LookUpIni(ParseIni(text), section, key);
 }
 
 std::optional<std::wstring> ReadIniValue(const std::wstring& path, std::wstring_view section,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace corvid {
 
@@ -22,6 +23,14 @@ std::wstring DecodeTextBytes(std::string_view bytes);
 // NUL character. nullopt when the section or the key is missing.
 std::optional<std::wstring> FindIniValue(std::wstring_view text, std::wstring_view section,
                                          std::wstring_view key);
+
+// Every value of an INI text, for repeated lookups: section name -> key -> value, names in
+// ASCII lower case without surrounding blanks. Holds exactly what FindIniValue finds: the
+// first section of each name, the first value of each key, values cleaned the same way.
+using IniSections = std::unordered_map<std::wstring, std::unordered_map<std::wstring, std::wstring>>;
+IniSections ParseIni(std::wstring_view text);
+// The value of `key` in `section` (names as given to FindIniValue); nullopt when missing.
+std::optional<std::wstring> LookUpIni(const IniSections& sections, std::wstring_view section, std::wstring_view key);
 
 // FindIniValue on the decoded content of a file, read anew on every call. nullopt also
 // when the file cannot be read. The file is only ever read.

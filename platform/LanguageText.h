@@ -1,7 +1,8 @@
 #pragma once
 // The two languages of the user interface, the desktop's language, and the numbered texts of
 // the language files: program folder + "language/" + id + ".lan", section "KB.DIALOG", key =
-// the text number. Texts are read anew on every call, from any thread.
+// the text number. Each file is read and decoded once and again whenever it changes on disk
+// (its size, times or inode differ); lookups from any thread.
 
 #include <cstddef>
 #include <string>

@@ -20,24 +20,13 @@ bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-void CreateInitialProfiles(SettingsStore& store, int32_t device_type, const std::wstring& word) {
-  const bool mouse = IsMouseDeviceType(device_type);
-  int32_t first = 0;
-  for (int n = 1; n <= kInitialProfileCount; ++n) {
-    ProfileRecord profile;
-    profile.name = word + L" " + IntToWide(n);
-    const int32_t id = store.AddProfile(profile);
-    if (n == 1) {
-      first = id;
-      // The ids are literal: an emptied database restarts its ids at 1.
-      if (mouse) {
-        for (int32_t p = 1; p <= kInitialProfileCount; ++p) store.InsertDefaultConfig(p);
-      } else {
-        store.InsertDefaultConfig(1);
-      }
-    }
-  }
-  store.SetActiveProfile(mouse ? first : 1);
+// Three profiles named "<word> 1" to "<word> 3"; a mouse gives each of them the default
+// configuration rows, the keyboard family only the first.
+InitialProfiles InitialProfilesFor(int32_t device_type, const std::wstring& word) {
+  InitialProfiles initial;
+  for (int n = 1; n <= kInitialProfileCount; ++n) initial.names.push_back(word + L" " + IntToWide(n));
+  initial.profiles_with_defaults = IsMouseDeviceType(device_type) ? kInitialProfileCount : 1;
+  return initial;
 }
 
 }  // namespace
@@ -53,11 +42,12 @@ std::wstring ProfileDisplayName(const std::wstring& stored_name, int language_id
 
 StoredProfiles LoadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
                                SessionState& session) {
+  // Creates the initial profiles of an empty database, and completes a database that lacks
+  // part of them (an earlier run that stopped half-way): one transaction, so two programs
+  // starting at once never create them twice.
+  store.EnsureInitialProfiles(InitialProfilesFor(device_type, profile_word));
   StoredProfiles list;
-  if (store.LoadProfiles(list.profiles) == 0) {
-    CreateInitialProfiles(store, device_type, profile_word);
-    store.LoadProfiles(list.profiles);
-  }
+  store.LoadProfiles(list.profiles);
   list.active = store.GetActiveProfileId();
   session.current_profile = list.active;
   return list;

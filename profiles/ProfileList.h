@@ -43,7 +43,8 @@ struct StoredProfiles {
 };
 
 // The data side of the list, which needs no window: an empty database first gets the initial
-// profiles (named with `profile_word`) and their default configuration; the active profile
+// profiles (named with `profile_word`) and their default configuration, and a database that
+// lacks part of them is completed (SettingsStore::EnsureInitialProfiles); the active profile
 // becomes current.
 StoredProfiles LoadProfileList(SettingsStore& store, int32_t device_type, const std::wstring& profile_word,
                                SessionState& session);

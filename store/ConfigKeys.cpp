@@ -30,9 +30,19 @@ int32_t ReadConfigInt(SettingsStore& store, int32_t profile, const std::wstring&
   return ConfigValueToInt(value);
 }
 
+std::optional<int32_t> FindConfigInt(SettingsStore& store, int32_t profile, const std::wstring& key) {
+  std::wstring value;
+  if (!store.GetConfigValue(profile, key, value)) return std::nullopt;
+  return ConfigValueToInt(value);
+}
+
 bool WriteConfigInt(SettingsStore& store, int32_t profile, const std::wstring& key,
                     int32_t value) {
   return store.SetConfigValue(profile, key, ConfigValueText(value));
+}
+
+ConfigWrite StoreConfigInt(SettingsStore& store, int32_t profile, const std::wstring& key, int32_t value) {
+  return store.StoreConfigValue(profile, key, ConfigValueText(value));
 }
 
 int32_t ReadWakeupMethod(SettingsStore& store) {
@@ -41,6 +51,10 @@ int32_t ReadWakeupMethod(SettingsStore& store) {
 
 bool WriteWakeupMethod(SettingsStore& store, int32_t method) {
   return WriteConfigInt(store, kWakeupMethodProfile, kConfigWakeupMethod, method);
+}
+
+ConfigWrite StoreWakeupMethod(SettingsStore& store, int32_t method) {
+  return StoreConfigInt(store, kWakeupMethodProfile, kConfigWakeupMethod, method);
 }
 
 }  // namespace corvid

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace corvid {
 
 class SettingsStore;
+enum class ConfigWrite;
 
 inline constexpr wchar_t kConfigVersion[] = L"version";
 inline constexpr wchar_t kConfigLightMode[] = L"lightmode";
@@ -104,14 +106,20 @@ std::wstring ConfigValueText(int32_t value);
 
 // A missing row (or a closed store) reads as 0.
 int32_t ReadConfigInt(SettingsStore& store, int32_t profile, const std::wstring& key);
+// The value of a row that is there; nothing for a missing row or a closed store. Commands
+// read with this, so a value that was never stored is never sent as 0.
+std::optional<int32_t> FindConfigInt(SettingsStore& store, int32_t profile, const std::wstring& key);
 // Changes an existing row only; a missing row stays missing and the write still reports
 // success, as SetConfigValue does.
 bool WriteConfigInt(SettingsStore& store, int32_t profile, const std::wstring& key,
                     int32_t value);
+// The same write, saying whether there was a row to change.
+ConfigWrite StoreConfigInt(SettingsStore& store, int32_t profile, const std::wstring& key, int32_t value);
 
 // The wake-up method number ("1" or "2") under profile 1; other stored values read as
 // themselves, and the caller decides what they select.
 int32_t ReadWakeupMethod(SettingsStore& store);
 bool WriteWakeupMethod(SettingsStore& store, int32_t method);
+ConfigWrite StoreWakeupMethod(SettingsStore& store, int32_t method);
 
 }  // namespace corvid

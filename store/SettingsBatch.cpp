@@ -90,13 +90,17 @@ bool SettingsStore::Batch::SetMouseKeyAssignment(const KeyAssignmentRecord& key)
 
 bool SettingsStore::WriteBatch(const std::function<bool(Batch&)>& body) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  // IMMEDIATE takes the write lock up front, so another process cannot slip a write in
-  // between and make the commit fail after the work was done.
-  if (db_.Exec("BEGIN IMMEDIATE") != kSqliteOk) return false;
+  // The write lock is taken up front (or, inside a transaction already open, a savepoint),
+  // so another process cannot slip a write in between and make the commit fail after the
+  // work was done.
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) return Failed(scope.BeginResult());
   Batch batch(db_);
-  if (body(batch) && db_.Exec("COMMIT") == kSqliteOk) return true;
-  db_.Exec("ROLLBACK");
-  return false;
+  if (!body(batch)) {
+    scope.Rollback();
+    return false;
+  }
+  return Committed(scope);
 }
 
 bool SettingsStore::ReplaceMacroEvents(int32_t macroId, std::span<const MacroEventRecord> events) {

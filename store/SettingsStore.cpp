@@ -1,9 +1,22 @@
 #include "store/SettingsStore.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <string_view>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "platform/FileLock.h"
 #include "platform/Text.h"
 #include "store/ConfigKeys.h"
 #include "store/SettingsStatements.h"
@@ -16,10 +29,36 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 bool StepSucceeded(int rc) { return rc == kSqliteOk || rc == kSqliteRow || rc == kSqliteDone; }
 
-// The bytes must outlive the step: callers keep the std::string alive in their own frame.
-int BindText(SQLiteStatement& statement, int index, const std::string& utf8) {
-  return statement.BindText(index, utf8.data(), static_cast<int>(utf8.size()));
-}
+// One statement and its bindings, numbered in the order they are added. The first failure
+// (prepare or bind) is kept and handed back by Step instead of stepping a half-bound
+// statement. Bound texts live in the object until it goes, as SQLite binds them without a
+// copy.
+class Bound {
+ public:
+  Bound(SQLiteDB& db, const char* sql) : rc_(db.Prepare(statement_, sql)) {}
+
+  Bound& Int(int32_t value) {
+    Keep(statement_.BindInt(++index_, value));
+    return *this;
+  }
+  Bound& Text(const std::wstring& text) {
+    const std::string& utf8 = texts_.emplace_back(WideToUtf8(text));
+    Keep(statement_.BindText(++index_, utf8.data(), static_cast<int>(utf8.size())));
+    return *this;
+  }
+  int Step() { return rc_ == kSqliteOk ? statement_.Step() : rc_; }
+  const SQLiteStatement& Row() const { return statement_; }
+
+ private:
+  void Keep(int rc) {
+    if (rc_ == kSqliteOk) rc_ = rc;
+  }
+
+  SQLiteStatement statement_;
+  std::deque<std::string> texts_;  // element addresses stay put as texts are added
+  int rc_;
+  int index_ = 0;
+};
 
 std::wstring ColumnWide(const SQLiteStatement& statement, int index) {
   const char* text = statement.ColumnText(index);
@@ -27,9 +66,13 @@ std::wstring ColumnWide(const SQLiteStatement& statement, int index) {
   return Utf8ToWide(std::string_view(text, static_cast<size_t>(statement.ColumnBytes(index))));
 }
 
-bool FileExists(const std::string& utf8Path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::path(utf8Path), ec);
+std::wstring SystemError(int error) { return Utf8ToWide(std::strerror(error)); }
+
+StoreStatus StatusOf(StoreCondition condition, const std::wstring& file) {
+  StoreStatus status;
+  status.condition = condition;
+  status.file = file;
+  return status;
 }
 
 // Column positions follow the table definitions of the schema (SELECT * order).
@@ -114,16 +157,131 @@ MusicLayerRecord ReadMusicLayer(const SQLiteStatement& st) {
   return r;
 }
 
-// Steps through every row of a prepared statement into a fresh list.
-template <typename Record, typename Reader>
-int ReadAll(SQLiteStatement& statement, std::vector<Record>& out, Reader read) {
-  while (statement.Step() == kSqliteRow) out.push_back(read(statement));
-  return static_cast<int>(out.size());
-}
-
 // Defaults of a new music layer: deviceindex, foremode, fore_amplitude, backmode,
 // backb_right, sel.
 constexpr int32_t kMusicDefaults[] = {0, 13, 300, 0, 100, 0};
+
+constexpr char kListTables[] =
+    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'";
+
+// The settings tables with their columns in order, as the schema statements make them.
+using TableColumns = std::map<std::string, std::vector<std::string>>;
+
+std::vector<std::string> ColumnNames(SQLiteDB& db, const std::string& table) {
+  std::vector<std::string> names;
+  SQLiteStatement st;
+  if (db.Prepare(st, ("PRAGMA table_info(\"" + table + "\")").c_str()) != kSqliteOk) return names;
+  while (st.Step() == kSqliteRow) names.emplace_back(st.ColumnText(1) ? st.ColumnText(1) : "");
+  return names;
+}
+
+// Built once from the schema statements in a private in-memory database, so the check
+// below can never disagree with what CreateSchema makes.
+const TableColumns& SettingsTables() {
+  static const TableColumns tables = [] {
+    TableColumns built;
+    SQLiteDB memory;
+    if (!memory.Open(":memory:", "", kOpenCreateFlags)) return built;
+    for (const char* statement : sql::kSchema) memory.Exec(statement);
+    SQLiteStatement st;
+    std::vector<std::string> names;
+    memory.Prepare(st, kListTables);
+    while (st.Step() == kSqliteRow) names.emplace_back(st.ColumnText(0));
+    st.Finalize();
+    for (const auto& name : names) built[name] = ColumnNames(memory, name);
+    return built;
+  }();
+  return tables;
+}
+
+enum class SchemaState { kComplete, kIncomplete, kForeign, kUnreadable };
+
+// kIncomplete: some settings tables are missing (an empty file, one another process is
+// just creating, or one an earlier run left half-built), and every table that is there is
+// one of ours. kForeign: a table of ours has other columns, or the file holds only tables
+// of something else. Extra columns after ours are accepted.
+SchemaState InspectSchema(SQLiteDB& db, int* rc) {
+  std::vector<std::string> present;
+  SQLiteStatement st;
+  *rc = db.Prepare(st, kListTables);
+  if (*rc != kSqliteOk) return SchemaState::kUnreadable;
+  while ((*rc = st.Step()) == kSqliteRow) present.emplace_back(st.ColumnText(0));
+  if (*rc != kSqliteDone) return SchemaState::kUnreadable;
+  *rc = kSqliteOk;
+  st.Finalize();
+
+  const TableColumns& expected = SettingsTables();
+  size_t ours = 0;
+  for (const auto& name : present) {
+    const auto table = expected.find(name);
+    if (table == expected.end()) continue;
+    ++ours;
+    const std::vector<std::string> columns = ColumnNames(db, name);
+    if (columns.size() < table->second.size() ||
+        !std::equal(table->second.begin(), table->second.end(), columns.begin())) {
+      return SchemaState::kForeign;
+    }
+  }
+  if (ours == 0 && !present.empty()) return SchemaState::kForeign;
+  return ours == expected.size() ? SchemaState::kComplete : SchemaState::kIncomplete;
+}
+
+// Reads every row of a statement into a fresh list; a statement that fails before its end
+// leaves the list empty.
+template <typename Record, typename Reader>
+int ReadAll(Bound& statement, std::vector<Record>& out, Reader read, int* rc) {
+  out.clear();
+  while ((*rc = statement.Step()) == kSqliteRow) out.push_back(read(statement.Row()));
+  if (*rc != kSqliteDone) out.clear();
+  return static_cast<int>(out.size());
+}
+
+std::string ParentFolder(const std::string& file) {
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// "<file>.<YYYYMMDD-HHMMSS>.bak", with "-2", "-3", ... before ".bak" when that name is taken.
+std::string BackupName(const std::string& file, int attempt) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string name = file + "." + stamp;
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name + ".bak";
+}
+
+// Whether the open connection's file can be an SQLite database: empty (SQLite makes one of
+// it) or starting with the SQLite header. A file that cannot be read counts as one; the
+// integrity check then says what is wrong with it.
+bool LooksLikeDatabase(const SQLiteDB& db) {
+  char header[sizeof kSqliteHeaderMagic] = {};
+  int64_t size = 0;
+  if (!db.ReadFileHeader(header, sizeof header, &size)) return true;
+  return size == 0 || std::memcmp(header, kSqliteHeaderMagic, sizeof kSqliteHeaderMagic) == 0;
+}
+
+// The same, decided under SQLite's read lock: a file another process is committing to right
+// now cannot be mistaken for one that is no database.
+bool FileLooksLikeDatabase(const std::string& file) {
+  SQLiteDB db;
+  if (!db.Open(file.c_str(), "", kOpenExistingFlags)) return true;
+  SQLiteStatement st;
+  int rc = db.Prepare(st, "SELECT count(*) FROM sqlite_master");
+  if (rc == kSqliteOk) rc = st.Step();
+  return (rc & 0xFF) != kSqliteNotADatabase || LooksLikeDatabase(db);
+}
+
+// Renames without ever replacing a file that is there already.
+int RenameKeepingTarget(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return errno;
+  // A file system without that flag: a second name, then the first one goes.
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  return unlink(from.c_str()) == 0 ? 0 : errno;
+}
 
 }  // namespace
 
@@ -167,19 +325,137 @@ bool SettingsStore::ReopenDeviceDatabase(const std::wstring& dataFolder,
   return OpenLocked(SettingsDatabasePath(dataFolder, name));
 }
 
-void SettingsStore::ResetDeviceDatabase(const std::wstring& dataFolder, const std::wstring& name) {
+bool SettingsStore::ResetDeviceDatabase(const std::wstring& dataFolder, const std::wstring& name) {
   Lock lock(mutex_);
-  OpenLocked(SettingsDatabasePath(dataFolder, name));
-  ClearAllTablesLocked();
+  return OpenLocked(SettingsDatabasePath(dataFolder, name)) && ClearAllTablesLocked();
 }
 
 bool SettingsStore::OpenLocked(const std::wstring& file) {
   path_ = WideToUtf8(file);
-  if (FileExists(path_))
-    openSucceeded_ = db_.IsOpen() || db_.Open(path_.c_str(), key_, kOpenExistingFlags);
-  else
-    openSucceeded_ = CreateSchemaLocked();
-  return openSucceeded_;
+  lastFailure_ = StatusOf(StoreCondition::kUsable, file);
+  if (db_.IsOpen()) return openSucceeded_ = true;  // the open connection is kept
+
+  // A file moved aside stays worth telling while this store works on its replacement (a
+  // device selection closes and reopens the file right after the first open).
+  const std::wstring backup = status_.file == file ? status_.backup : std::wstring();
+  status_ = StatusOf(StoreCondition::kClosed, file);
+  status_.backup = backup;
+  openSucceeded_ = false;
+  struct stat info {};
+  if (stat(ParentFolder(path_).c_str(), &info) != 0) {
+    const int error = errno;
+    return FailOpen(error == ENOENT ? StoreCondition::kNoFolder
+                    : error == ENOTDIR ? StoreCondition::kFolderIsFile
+                                       : StoreCondition::kFailed,
+                    error, SystemError(error));
+  }
+  if (!S_ISDIR(info.st_mode)) return FailOpen(StoreCondition::kFolderIsFile);
+
+  bool exists = false;
+  if (stat(path_.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return FailOpen(StoreCondition::kNotAFile);
+    exists = true;
+  } else if (errno != ENOENT) {
+    const int error = errno;
+    return FailOpen(StoreCondition::kFailed, error, SystemError(error));
+  }
+
+  if (!OpenFileLocked(!exists)) return false;
+  if (exists && !LooksLikeDatabase(db_)) {
+    db_.Close();
+    if (!MoveAsideLocked() || !OpenFileLocked(true)) return false;
+  }
+  return PrepareOpenedLocked();
+}
+
+bool SettingsStore::OpenFileLocked(bool create) {
+  if (db_.Open(path_.c_str(), key_, create ? kOpenCreateFlags : kOpenExistingFlags)) return true;
+  const bool writable = access(ParentFolder(path_).c_str(), W_OK) == 0;
+  return FailOpen(create && !writable ? StoreCondition::kReadOnly : StoreCondition::kFailed, kSqliteCantOpen);
+}
+
+// A file that is no database at all (another program's file saved under this name, a
+// download gone wrong) would leave the user without settings for good. It is moved aside,
+// never deleted, so a fresh database can take its place. The folder is locked meanwhile and
+// the file looked at again: a process that arrives second finds the fresh database and
+// leaves it alone.
+bool SettingsStore::MoveAsideLocked() {
+  const std::wstring folder = Utf8ToWide(ParentFolder(path_));
+  FileLock folder_lock = FileLock::OnExisting(folder);
+  FileLockHold hold(folder_lock, std::chrono::milliseconds(db_.BusyTimeout()));
+  if (!hold.Held()) return FailOpen(StoreCondition::kLocked);
+  if (FileLooksLikeDatabase(path_)) return true;
+
+  for (int attempt = 1; attempt < 100; ++attempt) {
+    const std::string backup = BackupName(path_, attempt);
+    const int error = RenameKeepingTarget(path_, backup);
+    if (error == 0) {
+      status_.backup = Utf8ToWide(backup);
+      return true;
+    }
+    if (error == ENOENT) return true;  // gone meanwhile: nothing to keep
+    if (error != EEXIST) {
+      return FailOpen(error == EROFS || error == EACCES || error == EPERM ? StoreCondition::kReadOnly
+                                                                         : StoreCondition::kFailed,
+                      error, SystemError(error));
+    }
+  }
+  return FailOpen(StoreCondition::kFailed, EEXIST, SystemError(EEXIST));
+}
+
+bool SettingsStore::PrepareOpenedLocked() {
+  if (db_.IsReadOnly() || access(ParentFolder(path_).c_str(), W_OK) != 0)
+    return FailOpen(StoreCondition::kReadOnly);
+  if (!CheckIntegrityLocked() || !EnsureSchemaLocked()) return false;
+  status_.condition = StoreCondition::kUsable;
+  return openSucceeded_ = true;
+}
+
+bool SettingsStore::CheckIntegrityLocked() {
+  SQLiteStatement st;
+  int rc = db_.Prepare(st, "PRAGMA quick_check");
+  if (rc == kSqliteOk) rc = st.Step();
+  if (rc == kSqliteRow) {
+    const std::wstring verdict = ColumnWide(st, 0);
+    if (verdict == L"ok") return true;
+    return FailOpen(StoreCondition::kDamaged, kSqliteCorrupt, verdict);
+  }
+  return FailOpen(ConditionOfSqliteCode(rc), rc, Utf8ToWide(db_.ErrorMessage()));
+}
+
+bool SettingsStore::EnsureSchemaLocked() {
+  int rc = kSqliteOk;
+  SchemaState state = InspectSchema(db_, &rc);
+  if (state == SchemaState::kComplete) return true;
+  if (state == SchemaState::kForeign) return FailOpen(StoreCondition::kForeignSchema);
+  if (state == SchemaState::kUnreadable) return FailOpen(ConditionOfSqliteCode(rc), rc);
+
+  // Built in one transaction that holds the write lock: a second process opening the file
+  // meanwhile waits, then finds every table.
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) return FailOpen(ConditionOfSqliteCode(scope.BeginResult()), scope.BeginResult());
+  state = InspectSchema(db_, &rc);
+  if (state == SchemaState::kForeign) return FailOpen(StoreCondition::kForeignSchema);
+  if (state == SchemaState::kUnreadable) return FailOpen(ConditionOfSqliteCode(rc), rc);
+  if (state == SchemaState::kIncomplete) {
+    for (const char* statement : sql::kSchema) {
+      rc = db_.Exec(statement);
+      if (rc != kSqliteOk) return FailOpen(ConditionOfSqliteCode(rc), rc, Utf8ToWide(db_.ErrorMessage()));
+    }
+  }
+  rc = scope.Commit();
+  return rc == kSqliteOk || FailOpen(ConditionOfSqliteCode(rc), rc);
+}
+
+bool SettingsStore::FailOpen(StoreCondition condition, int code, const std::wstring& detail) {
+  // The message belongs to the connection, which is about to go.
+  const std::wstring words = detail.empty() && code != 0 && db_.IsOpen() ? Utf8ToWide(db_.ErrorMessage()) : detail;
+  db_.Close();
+  openSucceeded_ = false;
+  status_.condition = condition;
+  status_.sqlite_code = code;
+  status_.detail = words;
+  return false;
 }
 
 bool SettingsStore::CreateSchema() {
@@ -191,25 +467,29 @@ bool SettingsStore::CreateSchemaLocked() {
   if (db_.IsOpen()) return true;
   // Without a path SQLite would quietly make a private temporary database instead.
   if (path_.empty()) return false;
-  if (!db_.Open(path_.c_str(), key_, kOpenCreateFlags)) return false;
-  bool allSucceeded = true;
-  for (const char* statement : sql::kSchema)
-    allSucceeded = (db_.Exec(statement) == kSqliteOk) && allSucceeded;
-  return allSucceeded;
+  status_ = StatusOf(StoreCondition::kClosed, Utf8ToWide(path_));
+  return OpenFileLocked(true) && PrepareOpenedLocked();
 }
 
-void SettingsStore::ClearAllTables() {
+bool SettingsStore::ClearAllTables() {
   Lock lock(mutex_);
-  ClearAllTablesLocked();
+  return ClearAllTablesLocked();
 }
 
-void SettingsStore::ClearAllTablesLocked() {
-  for (const char* statement : sql::kClearAllTables) db_.Exec(statement);
+bool SettingsStore::ClearAllTablesLocked() {
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) return Failed(scope.BeginResult());
+  for (const char* statement : sql::kClearAllTables) {
+    const int rc = db_.Exec(statement);
+    if (rc != kSqliteOk) return Failed(rc);
+  }
+  return Committed(scope);
 }
 
 bool SettingsStore::Close() {
   Lock lock(mutex_);
   openSucceeded_ = false;
+  status_.condition = StoreCondition::kClosed;
   return db_.Close();
 }
 
@@ -228,103 +508,226 @@ std::string SettingsStore::DatabasePathUtf8() const {
   return path_;
 }
 
-int32_t SettingsStore::InsertedRowId(int stepResult) const {
-  if (!StepSucceeded(stepResult)) return 0;
+StoreStatus SettingsStore::Status() const {
+  Lock lock(mutex_);
+  return status_;
+}
+
+StoreStatus SettingsStore::LastFailure() const {
+  Lock lock(mutex_);
+  return lastFailure_;
+}
+
+void SettingsStore::SetBusyTimeout(int milliseconds) {
+  Lock lock(mutex_);
+  db_.SetBusyTimeout(milliseconds);
+}
+
+bool SettingsStore::Failed(int code) {
+  lastFailure_.condition = db_.IsOpen() ? ConditionOfSqliteCode(code) : StoreCondition::kClosed;
+  lastFailure_.file = Utf8ToWide(path_);
+  lastFailure_.sqlite_code = code;
+  lastFailure_.detail = db_.IsOpen() ? Utf8ToWide(db_.ErrorMessage()) : std::wstring();
+  return false;
+}
+
+bool SettingsStore::Finished(int stepResult) { return StepSucceeded(stepResult) || Failed(stepResult); }
+
+bool SettingsStore::NotFound(int stepResult) {
+  Finished(stepResult);
+  return false;
+}
+
+int32_t SettingsStore::InsertedRowId(int stepResult) {
+  if (!Finished(stepResult)) return 0;
   return static_cast<int32_t>(db_.LastInsertRowId());
+}
+
+bool SettingsStore::Committed(SQLiteWriteScope& scope) {
+  const int rc = scope.Commit();
+  return rc == kSqliteOk || Failed(rc);
 }
 
 int SettingsStore::CountRows(const char* sql, int32_t profile) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql);
-  st.BindInt(1, profile);
-  return st.Step() == kSqliteRow ? st.ColumnInt(0) : 0;
+  Bound st(db_, sql);
+  st.Int(profile);
+  const int rc = st.Step();
+  if (rc == kSqliteRow) return st.Row().ColumnInt(0);
+  Finished(rc);
+  return 0;
 }
 
 // --- Configuration rows --------------------------------------------------------------------
 
 bool SettingsStore::SetConfigValue(int32_t profile, const std::wstring& key,
                                    const std::wstring& value) {
+  return StoreConfigValue(profile, key, value) != ConfigWrite::kFailed;
+}
+
+ConfigWrite SettingsStore::StoreConfigValue(int32_t profile, const std::wstring& key,
+                                            const std::wstring& value) {
   Lock lock(mutex_);
-  const std::string valueUtf8 = WideToUtf8(value);
-  const std::string keyUtf8 = WideToUtf8(key);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kSetConfigValue);
-  BindText(st, 1, valueUtf8);
-  st.BindInt(2, profile);
-  BindText(st, 3, keyUtf8);
-  return StepSucceeded(st.Step());
+  Bound st(db_, sql::kSetConfigValue);
+  st.Text(value).Int(profile).Text(key);
+  if (!Finished(st.Step())) return ConfigWrite::kFailed;
+  return db_.Changes() > 0 ? ConfigWrite::kStored : ConfigWrite::kNoRow;
 }
 
 bool SettingsStore::GetConfigValue(int32_t profile, const std::wstring& key,
                                    std::wstring& value) {
   Lock lock(mutex_);
   value.clear();
-  const std::string keyUtf8 = WideToUtf8(key);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kGetConfigValue);
-  st.BindInt(1, profile);
-  BindText(st, 2, keyUtf8);
-  if (st.Step() != kSqliteRow) return false;
-  value = ColumnWide(st, 0);
+  Bound st(db_, sql::kGetConfigValue);
+  st.Int(profile).Text(key);
+  const int rc = st.Step();
+  if (rc != kSqliteRow) return NotFound(rc);
+  value = ColumnWide(st.Row(), 0);
   return true;
 }
 
-void SettingsStore::InsertDefaultConfig(int32_t profile) {
+bool SettingsStore::InsertDefaultConfig(int32_t profile) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  for (const ConfigDefault& row : kDefaultConfigRows) {
-    const std::string keyUtf8 = WideToUtf8(row.key);
-    const std::string valueUtf8 = WideToUtf8(row.value);
-    db_.Prepare(st, sql::kInsertConfigValue);
-    st.BindInt(1, profile);
-    BindText(st, 2, keyUtf8);
-    BindText(st, 3, valueUtf8);
-    st.Step();
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) return Failed(scope.BeginResult());
+  return InsertDefaultRowsLocked(profile, {}) && Committed(scope);
+}
+
+std::vector<std::wstring> SettingsStore::DefaultKeysPresentLocked(int32_t profile) {
+  Bound st(db_, sql::kLoadConfigKeys);
+  st.Int(profile);
+  std::vector<std::wstring> keys;
+  int rc;
+  while ((rc = st.Step()) == kSqliteRow) {
+    const std::wstring key = ColumnWide(st.Row(), 0);
+    const bool is_default = std::any_of(kDefaultConfigRows.begin(), kDefaultConfigRows.end(),
+                                        [&](const ConfigDefault& row) { return key == row.key; });
+    if (is_default && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
   }
+  Finished(rc);
+  return keys;
+}
+
+bool SettingsStore::InsertDefaultRowsLocked(int32_t profile, const std::vector<std::wstring>& present_keys) {
+  for (const ConfigDefault& row : kDefaultConfigRows) {
+    if (std::find(present_keys.begin(), present_keys.end(), row.key) != present_keys.end()) continue;
+    Bound st(db_, sql::kInsertConfigValue);
+    st.Int(profile).Text(row.key).Text(row.value);
+    if (!Finished(st.Step())) return false;
+  }
+  return true;
 }
 
 // --- Profiles --------------------------------------------------------------------------------
 
 int32_t SettingsStore::AddProfile(const ProfileRecord& profile) {
   Lock lock(mutex_);
-  const std::string nameUtf8 = WideToUtf8(profile.name);
-  const std::string appUtf8 = WideToUtf8(profile.app);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kAddProfile);
-  BindText(st, 1, nameUtf8);
-  st.BindInt(2, 0);
-  BindText(st, 3, appUtf8);
-  st.BindInt(4, 0);
+  Bound st(db_, sql::kAddProfile);
+  st.Text(profile.name).Int(0).Text(profile.app).Int(0);
   return InsertedRowId(st.Step());
 }
 
 int SettingsStore::LoadProfiles(std::vector<ProfileRecord>& profiles) {
   Lock lock(mutex_);
-  profiles.clear();
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kLoadProfiles);
-  return ReadAll(st, profiles, ReadProfile);
+  Bound st(db_, sql::kLoadProfiles);
+  int rc = kSqliteOk;
+  const int count = ReadAll(st, profiles, ReadProfile, &rc);
+  Finished(rc);
+  return count;
+}
+
+// What a database has of its initial profiles.
+struct SettingsStore::ProfileSurvey {
+  bool read = false;
+  std::vector<ProfileRecord> profiles;  // in id order
+  bool has_active = false;
+  bool defaults_complete = true;  // every profile that gets defaults has all of its rows
+
+  // The profiles (in id order) that get the default rows.
+  size_t WithDefaults(const InitialProfiles& initial) const {
+    return std::min(profiles.size(), static_cast<size_t>(std::max(initial.profiles_with_defaults, 0)));
+  }
+  bool Complete(const InitialProfiles& initial) const {
+    return profiles.size() >= initial.names.size() && has_active && defaults_complete;
+  }
+};
+
+SettingsStore::ProfileSurvey SettingsStore::SurveyProfilesLocked(const InitialProfiles& initial) {
+  lastFailure_ = StatusOf(StoreCondition::kUsable, Utf8ToWide(path_));
+  ProfileSurvey survey;
+  LoadProfiles(survey.profiles);
+  std::sort(survey.profiles.begin(), survey.profiles.end(),
+            [](const ProfileRecord& a, const ProfileRecord& b) { return a.profile < b.profile; });
+  survey.has_active = GetActiveProfileId() != 0;
+  for (size_t i = 0; i < survey.WithDefaults(initial); ++i) {
+    if (DefaultKeysPresentLocked(survey.profiles[i].profile).size() < kDefaultConfigRows.size())
+      survey.defaults_complete = false;
+  }
+  survey.read = lastFailure_.Usable();
+  return survey;
+}
+
+ProfileSetup SettingsStore::EnsureInitialProfiles(const InitialProfiles& initial) {
+  Lock lock(mutex_);
+  if (!db_.IsOpen()) {
+    Failed(kSqliteMisuse);
+    return ProfileSetup::kFailed;
+  }
+  // Looked at without the write lock first: nearly always nothing is missing.
+  ProfileSurvey survey = SurveyProfilesLocked(initial);
+  if (!survey.read) return ProfileSetup::kFailed;
+  if (survey.Complete(initial)) return ProfileSetup::kReady;
+
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) {
+    Failed(scope.BeginResult());
+    return ProfileSetup::kFailed;
+  }
+  // Again under the write lock: another process may have done it meanwhile.
+  survey = SurveyProfilesLocked(initial);
+  if (!survey.read) return ProfileSetup::kFailed;
+  if (survey.Complete(initial)) return Committed(scope) ? ProfileSetup::kReady : ProfileSetup::kFailed;
+
+  const bool empty = survey.profiles.empty();
+  for (size_t n = survey.profiles.size(); n < initial.names.size(); ++n) {
+    ProfileRecord profile;
+    profile.name = initial.names[n];
+    profile.profile = AddProfile(profile);
+    if (profile.profile == 0) return ProfileSetup::kFailed;
+    survey.profiles.push_back(profile);
+  }
+  // Rows are looked up per profile again: an interrupted first run may have left rows for an
+  // id whose profile row it never wrote.
+  for (size_t i = 0; i < survey.WithDefaults(initial); ++i) {
+    const int32_t id = survey.profiles[i].profile;
+    if (!InsertDefaultRowsLocked(id, DefaultKeysPresentLocked(id))) return ProfileSetup::kFailed;
+  }
+  if (!survey.has_active && !survey.profiles.empty() && !SetActiveProfile(survey.profiles.front().profile))
+    return ProfileSetup::kFailed;
+  if (!Committed(scope)) return ProfileSetup::kFailed;
+  return empty ? ProfileSetup::kCreated : ProfileSetup::kRepaired;
 }
 
 bool SettingsStore::SetActiveProfile(int32_t profile) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kClearProfileStatus);
-  st.BindInt(1, 0);
-  st.Step();
-  db_.Prepare(st, sql::kSetProfileStatus);
-  st.BindInt(1, 1);
-  st.BindInt(2, profile);
-  return StepSucceeded(st.Step());
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) return Failed(scope.BeginResult());
+  Bound clear(db_, sql::kClearProfileStatus);
+  clear.Int(0);
+  if (!Finished(clear.Step())) return false;
+  Bound set(db_, sql::kSetProfileStatus);
+  set.Int(1).Int(profile);
+  return Finished(set.Step()) && Committed(scope);
 }
 
 int32_t SettingsStore::GetActiveProfileId() {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kGetActiveProfile);
-  st.BindInt(1, 1);
-  return st.Step() == kSqliteRow ? st.ColumnInt(0) : 0;
+  Bound st(db_, sql::kGetActiveProfile);
+  st.Int(1);
+  const int rc = st.Step();
+  if (rc == kSqliteRow) return st.Row().ColumnInt(0);
+  Finished(rc);
+  return 0;
 }
 
 // --- Button assignments ----------------------------------------------------------------------
@@ -332,62 +735,57 @@ int32_t SettingsStore::GetActiveProfileId() {
 int SettingsStore::LoadKeyAssignments(int32_t profile, int32_t fnLayer,
                                       std::vector<KeyAssignmentRecord>& keys) {
   Lock lock(mutex_);
-  keys.clear();
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kLoadKeyAssignments);
-  st.BindInt(1, profile);
-  st.BindInt(2, fnLayer);
-  return ReadAll(st, keys, ReadKeyAssignment);
+  Bound st(db_, sql::kLoadKeyAssignments);
+  st.Int(profile).Int(fnLayer);
+  int rc = kSqliteOk;
+  const int count = ReadAll(st, keys, ReadKeyAssignment, &rc);
+  Finished(rc);
+  return count;
 }
 
 int32_t SettingsStore::SetMouseKeyAssignment(const KeyAssignmentRecord& key) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kDeleteMouseKeyAssignment);
-  st.BindInt(1, key.profile);
-  st.BindInt(2, key.fn_layer);
-  st.BindInt(3, key.key_code);
-  st.Step();
-  if (key.macro_value == 0 && key.macro_value2 == 0) return 0;
+  // The old row goes only together with the new one arriving.
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) {
+    Failed(scope.BeginResult());
+    return 0;
+  }
+  Bound remove(db_, sql::kDeleteMouseKeyAssignment);
+  remove.Int(key.profile).Int(key.fn_layer).Int(key.key_code);
+  if (!Finished(remove.Step())) return 0;
+  if (key.macro_value == 0 && key.macro_value2 == 0) {
+    Committed(scope);
+    return 0;
+  }
 
-  const std::string layoutDesc = WideToUtf8(key.layout_desc);
-  const std::string macroDesc = WideToUtf8(key.macro_desc);
-  db_.Prepare(st, sql::kInsertMouseKeyAssignment);
-  st.BindInt(1, key.profile);
-  st.BindInt(2, key.fn_layer);
-  st.BindInt(3, key.key_code);
-  st.BindInt(4, key.layout_value);
-  BindText(st, 5, layoutDesc);
-  st.BindInt(6, key.macro_type);
-  st.BindInt(7, key.macro_value);
-  st.BindInt(8, key.macro_value2);
-  st.BindInt(9, key.macro_value3);
-  BindText(st, 10, macroDesc);
-  return InsertedRowId(st.Step());
+  Bound insert(db_, sql::kInsertMouseKeyAssignment);
+  insert.Int(key.profile).Int(key.fn_layer).Int(key.key_code).Int(key.layout_value).Text(key.layout_desc);
+  insert.Int(key.macro_type).Int(key.macro_value).Int(key.macro_value2).Int(key.macro_value3).Text(key.macro_desc);
+  const int32_t id = InsertedRowId(insert.Step());
+  return id != 0 && Committed(scope) ? id : 0;
 }
 
 bool SettingsStore::GetMouseKeyAssignment(int32_t profile, int32_t keyCode,
                                           KeyAssignmentRecord& key) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kGetMouseKeyAssignment);
-  st.BindInt(1, profile);
-  st.BindInt(2, 0);
-  st.BindInt(3, keyCode);
-  if (st.Step() != kSqliteRow) return false;
-  key = ReadKeyAssignment(st);
+  Bound st(db_, sql::kGetMouseKeyAssignment);
+  st.Int(profile).Int(0).Int(keyCode);
+  const int rc = st.Step();
+  if (rc != kSqliteRow) return NotFound(rc);
+  key = ReadKeyAssignment(st.Row());
   return true;
 }
 
 int SettingsStore::LoadMouseKeyAssignments(int32_t profile,
                                            std::vector<KeyAssignmentRecord>& keys) {
   Lock lock(mutex_);
-  keys.clear();
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kLoadMouseKeyAssignments);
-  st.BindInt(1, profile);
-  st.BindInt(2, 0);
-  return ReadAll(st, keys, ReadKeyAssignment);
+  Bound st(db_, sql::kLoadMouseKeyAssignments);
+  st.Int(profile).Int(0);
+  int rc = kSqliteOk;
+  const int count = ReadAll(st, keys, ReadKeyAssignment, &rc);
+  Finished(rc);
+  return count;
 }
 
 // --- Light modes -----------------------------------------------------------------------------
@@ -396,82 +794,82 @@ int SettingsStore::CountLights(int32_t profile) { return CountRows(sql::kCountLi
 
 int32_t SettingsStore::AddLight(const LightRecord& light) {
   Lock lock(mutex_);
-  const std::string nameUtf8 = WideToUtf8(light.name);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kAddLight);
-  st.BindInt(1, light.profile);
-  BindText(st, 2, nameUtf8);
-  st.BindInt(3, light.mode);
-  st.BindInt(4, light.brightness);
-  st.BindInt(5, light.speed);
-  st.BindInt(6, light.direction);
-  st.BindInt(7, light.colorful);
-  st.BindInt(8, light.colorindex);
-  st.BindInt(9, light.color_value);
-  st.BindInt(10, light.config_func);
-  st.BindInt(11, light.reserved);
-  st.BindInt(12, light.status);
+  Bound st(db_, sql::kAddLight);
+  st.Int(light.profile).Text(light.name).Int(light.mode).Int(light.brightness).Int(light.speed);
+  st.Int(light.direction).Int(light.colorful).Int(light.colorindex).Int(light.color_value);
+  st.Int(light.config_func).Int(light.reserved).Int(light.status);
   return InsertedRowId(st.Step());
 }
 
 bool SettingsStore::UpdateLight(int32_t profile, int32_t mode, const LightRecord& light) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kUpdateLight);
-  st.BindInt(1, light.brightness);
-  st.BindInt(2, light.speed);
-  st.BindInt(3, light.direction);
-  st.BindInt(4, light.colorful);
-  st.BindInt(5, light.colorindex);
-  st.BindInt(6, light.color_value);
-  st.BindInt(7, light.config_func);
-  st.BindInt(8, light.reserved);
-  st.BindInt(9, profile);
-  st.BindInt(10, mode);
-  return StepSucceeded(st.Step());
+  Bound st(db_, sql::kUpdateLight);
+  st.Int(light.brightness).Int(light.speed).Int(light.direction).Int(light.colorful).Int(light.colorindex);
+  st.Int(light.color_value).Int(light.config_func).Int(light.reserved).Int(profile).Int(mode);
+  return Finished(st.Step());
 }
 
 bool SettingsStore::SetActiveLight(int32_t profile, int32_t mode) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kClearLightStatus);
-  st.BindInt(1, 0);
-  st.BindInt(2, profile);
-  st.Step();
-  db_.Prepare(st, sql::kSetLightStatus);
-  st.BindInt(1, 1);
-  st.BindInt(2, profile);
-  st.BindInt(3, mode);
-  return StepSucceeded(st.Step());
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) return Failed(scope.BeginResult());
+  Bound clear(db_, sql::kClearLightStatus);
+  clear.Int(0).Int(profile);
+  if (!Finished(clear.Step())) return false;
+  Bound set(db_, sql::kSetLightStatus);
+  set.Int(1).Int(profile).Int(mode);
+  return Finished(set.Step()) && Committed(scope);
 }
 
 int32_t SettingsStore::GetActiveLightMode(int32_t profile) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kGetActiveLightMode);
-  st.BindInt(1, profile);
-  st.BindInt(2, 1);
-  return st.Step() == kSqliteRow ? st.ColumnInt(0) : 0;
+  Bound st(db_, sql::kGetActiveLightMode);
+  st.Int(profile).Int(1);
+  const int rc = st.Step();
+  if (rc == kSqliteRow) return st.Row().ColumnInt(0);
+  Finished(rc);
+  return 0;
 }
 
 bool SettingsStore::GetLight(int32_t profile, int32_t mode, LightRecord& light) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kGetLight);
-  st.BindInt(1, profile);
-  st.BindInt(2, mode);
-  if (st.Step() != kSqliteRow) return false;
-  light = ReadLight(st);
+  Bound st(db_, sql::kGetLight);
+  st.Int(profile).Int(mode);
+  const int rc = st.Step();
+  if (rc != kSqliteRow) return NotFound(rc);
+  light = ReadLight(st.Row());
   return true;
 }
 
 int SettingsStore::LoadLights(int32_t profile, std::vector<LightRecord>& lights) {
   Lock lock(mutex_);
-  lights.clear();
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kLoadLights);
-  st.BindInt(1, profile);
-  return ReadAll(st, lights, ReadLight);
+  Bound st(db_, sql::kLoadLights);
+  st.Int(profile);
+  int rc = kSqliteOk;
+  const int count = ReadAll(st, lights, ReadLight, &rc);
+  Finished(rc);
+  return count;
+}
+
+int SettingsStore::AddLightsIfNone(int32_t profile, const std::vector<LightRecord>& rows, int32_t activeMode) {
+  Lock lock(mutex_);
+  if (rows.empty()) return 0;
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) {
+    Failed(scope.BeginResult());
+    return 0;
+  }
+  if (CountLights(profile) != 0) return 0;
+  bool written = true;
+  bool hasActiveMode = false;
+  for (const LightRecord& template_row : rows) {
+    LightRecord row = template_row;
+    row.profile = profile;
+    hasActiveMode = hasActiveMode || row.mode == activeMode;
+    written = written && AddLight(row) != 0;
+  }
+  written = written && SetActiveLight(profile, hasActiveMode ? activeMode : rows.front().mode);
+  return written && Committed(scope) ? static_cast<int>(rows.size()) : 0;
 }
 
 // --- Macros ----------------------------------------------------------------------------------
@@ -486,124 +884,105 @@ int32_t SettingsStore::AddMacro(const std::wstring& name) {
 
 int32_t SettingsStore::AddMacroWithSettings(const MacroRecord& macro) {
   Lock lock(mutex_);
-  const std::string nameUtf8 = WideToUtf8(macro.name);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kAddMacro);
-  st.BindInt(1, macro.play_times);
-  st.BindInt(2, macro.delay_type);
-  st.BindInt(3, macro.delay_time);
-  st.BindInt(4, macro.link_count);
-  st.BindInt(5, macro.loop_type);
-  BindText(st, 6, nameUtf8);
+  Bound st(db_, sql::kAddMacro);
+  st.Int(macro.play_times).Int(macro.delay_type).Int(macro.delay_time).Int(macro.link_count);
+  st.Int(macro.loop_type).Text(macro.name);
   return InsertedRowId(st.Step());
 }
 
 bool SettingsStore::RenameMacro(int32_t macroId, const std::wstring& name) {
   Lock lock(mutex_);
-  const std::string nameUtf8 = WideToUtf8(name);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kRenameMacro);
-  BindText(st, 1, nameUtf8);
-  st.BindInt(2, macroId);
-  return StepSucceeded(st.Step());
+  Bound st(db_, sql::kRenameMacro);
+  st.Text(name).Int(macroId);
+  return Finished(st.Step());
 }
 
 bool SettingsStore::UpdateMacroPlayback(const MacroRecord& macro) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kUpdateMacroPlayback);
-  st.BindInt(1, macro.play_times);
-  st.BindInt(2, macro.delay_type);
-  st.BindInt(3, macro.delay_time);
-  st.BindInt(4, macro.loop_type);
-  st.BindInt(5, macro.macro_id);
-  return StepSucceeded(st.Step());
+  Bound st(db_, sql::kUpdateMacroPlayback);
+  st.Int(macro.play_times).Int(macro.delay_type).Int(macro.delay_time).Int(macro.loop_type).Int(macro.macro_id);
+  return Finished(st.Step());
 }
 
 bool SettingsStore::DeleteMacro(int32_t macroId) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kDeleteMacro);
-  st.BindInt(1, macroId);
-  if (!StepSucceeded(st.Step())) return false;
-
-  db_.Prepare(st, sql::kDeleteMacroEvents);
-  st.BindInt(1, macroId);
-  st.Step();
-
-  db_.Prepare(st, sql::kDeleteMacroKeyAssignments);
-  st.BindInt(1, kMacroKeyFunctionType);
-  st.BindInt(2, macroId);
-  return StepSucceeded(st.Step());
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) return Failed(scope.BeginResult());
+  Bound macro(db_, sql::kDeleteMacro);
+  macro.Int(macroId);
+  if (!Finished(macro.Step())) return false;
+  Bound events(db_, sql::kDeleteMacroEvents);
+  events.Int(macroId);
+  if (!Finished(events.Step())) return false;
+  Bound keys(db_, sql::kDeleteMacroKeyAssignments);
+  keys.Int(kMacroKeyFunctionType).Int(macroId);
+  return Finished(keys.Step()) && Committed(scope);
 }
 
 bool SettingsStore::GetMacroPlayTimes(int32_t macroId, int32_t& playTimes) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kGetMacroPlayTimes);
-  st.BindInt(1, macroId);
-  if (st.Step() != kSqliteRow) return false;
-  playTimes = st.ColumnInt(0);
+  Bound st(db_, sql::kGetMacroPlayTimes);
+  st.Int(macroId);
+  const int rc = st.Step();
+  if (rc != kSqliteRow) return NotFound(rc);
+  playTimes = st.Row().ColumnInt(0);
   return true;
 }
 
 bool SettingsStore::GetMacro(int32_t macroId, MacroRecord& macro) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kGetMacro);
-  st.BindInt(1, macroId);
-  if (st.Step() != kSqliteRow) return false;
-  macro = ReadMacro(st);
+  Bound st(db_, sql::kGetMacro);
+  st.Int(macroId);
+  const int rc = st.Step();
+  if (rc != kSqliteRow) return NotFound(rc);
+  macro = ReadMacro(st.Row());
   return true;
 }
 
 int SettingsStore::LoadMacros(std::vector<MacroRecord>& macros) {
   Lock lock(mutex_);
-  macros.clear();
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kLoadMacros);
-  return ReadAll(st, macros, ReadMacro);
+  Bound st(db_, sql::kLoadMacros);
+  int rc = kSqliteOk;
+  const int count = ReadAll(st, macros, ReadMacro, &rc);
+  Finished(rc);
+  return count;
 }
 
 int32_t SettingsStore::AddMacroEvent(const MacroEventRecord& event) {
   Lock lock(mutex_);
-  const std::string descUtf8 = WideToUtf8(event.desc);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kAddMacroEvent);
-  st.BindInt(1, event.macro_id);
-  st.BindInt(2, event.type);
-  st.BindInt(3, event.record_index);
-  BindText(st, 4, descUtf8);
-  st.BindInt(5, event.value);
-  st.BindInt(6, event.delay_time);
+  Bound st(db_, sql::kAddMacroEvent);
+  st.Int(event.macro_id).Int(event.type).Int(event.record_index).Text(event.desc).Int(event.value);
+  st.Int(event.delay_time);
   return InsertedRowId(st.Step());
 }
 
-void SettingsStore::AddMacroEvents(std::vector<MacroEventRecord>& events) {
+bool SettingsStore::AddMacroEvents(std::vector<MacroEventRecord>& events) {
   Lock lock(mutex_);
-  {
-    SQLiteAutoTransaction transaction(db_);
-    for (const MacroEventRecord& event : events) AddMacroEvent(event);
-    transaction.Commit();
+  // A macro with only some of its events would play something the user never recorded.
+  const std::vector<MacroEventRecord> taken = std::exchange(events, {});
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) return Failed(scope.BeginResult());
+  for (const MacroEventRecord& event : taken) {
+    if (AddMacroEvent(event) == 0) return false;
   }
-  events.clear();
+  return Committed(scope);
 }
 
 int SettingsStore::LoadMacroEvents(int32_t macroId, std::vector<MacroEventRecord>& events) {
   Lock lock(mutex_);
-  events.clear();
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kLoadMacroEvents);
-  st.BindInt(1, macroId);
-  return ReadAll(st, events, ReadMacroEvent);
+  Bound st(db_, sql::kLoadMacroEvents);
+  st.Int(macroId);
+  int rc = kSqliteOk;
+  const int count = ReadAll(st, events, ReadMacroEvent, &rc);
+  Finished(rc);
+  return count;
 }
 
 bool SettingsStore::DeleteMacroEvents(int32_t macroId) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kDeleteMacroEvents);
-  st.BindInt(1, macroId);
-  return StepSucceeded(st.Step());
+  Bound st(db_, sql::kDeleteMacroEvents);
+  st.Int(macroId);
+  return Finished(st.Step());
 }
 
 // --- Music light settings --------------------------------------------------------------------
@@ -614,36 +993,70 @@ int SettingsStore::CountMusicLayers(int32_t profile) {
 
 int32_t SettingsStore::AddMusicLayer(int32_t profile, const std::wstring& name) {
   Lock lock(mutex_);
-  const std::string nameUtf8 = WideToUtf8(name);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kAddMusicLayer);
-  st.BindInt(1, profile);
-  BindText(st, 2, nameUtf8);
-  for (int i = 0; i < 6; ++i) st.BindInt(3 + i, kMusicDefaults[i]);
+  Bound st(db_, sql::kAddMusicLayer);
+  st.Int(profile).Text(name);
+  for (int32_t value : kMusicDefaults) st.Int(value);
   return InsertedRowId(st.Step());
 }
 
 bool SettingsStore::GetMusicLayer(int32_t layerId, MusicLayerRecord& layer) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kGetMusicLayer);
-  st.BindInt(1, layerId);
-  if (st.Step() != kSqliteRow) return false;
-  layer = ReadMusicLayer(st);
+  Bound st(db_, sql::kGetMusicLayer);
+  st.Int(layerId);
+  const int rc = st.Step();
+  if (rc != kSqliteRow) return NotFound(rc);
+  layer = ReadMusicLayer(st.Row());
   return true;
 }
 
 bool SettingsStore::UpdateMusicLayer(const MusicLayerRecord& layer) {
   Lock lock(mutex_);
-  SQLiteStatement st;
-  db_.Prepare(st, sql::kUpdateMusicLayer);
-  st.BindInt(1, layer.deviceindex);
-  st.BindInt(2, layer.foremode);
-  st.BindInt(3, layer.fore_amplitude);
-  st.BindInt(4, layer.backmode);
-  st.BindInt(5, layer.backb_right);
-  st.BindInt(6, 1);
-  return StepSucceeded(st.Step());
+  Bound st(db_, sql::kUpdateMusicLayer);
+  st.Int(layer.deviceindex).Int(layer.foremode).Int(layer.fore_amplitude).Int(layer.backmode);
+  st.Int(layer.backb_right).Int(1);
+  return Finished(st.Step());
+}
+
+// --- Transactions across operations ----------------------------------------------------------
+
+SettingsTransaction::SettingsTransaction(SettingsStore& store) : store_(store) {
+  Lock lock(store_.mutex_);
+  scope_ = std::make_unique<SQLiteWriteScope>(store_.db_);
+  if (!scope_->IsActive()) store_.Failed(scope_->BeginResult());
+}
+
+SettingsTransaction::~SettingsTransaction() {
+  Lock lock(store_.mutex_);
+  scope_.reset();
+}
+
+bool SettingsTransaction::IsActive() const {
+  Lock lock(store_.mutex_);
+  return scope_->IsActive();
+}
+
+bool SettingsTransaction::Commit() {
+  Lock lock(store_.mutex_);
+  if (!scope_->IsActive()) return false;
+  return store_.Committed(*scope_);
+}
+
+bool SettingsStore::GetProfileMusicLayer(int32_t profile, MusicLayerRecord& layer) {
+  Lock lock(mutex_);
+  Bound st(db_, sql::kGetProfileMusicLayer);
+  st.Int(profile);
+  const int rc = st.Step();
+  if (rc != kSqliteRow) return NotFound(rc);
+  layer = ReadMusicLayer(st.Row());
+  return true;
+}
+
+bool SettingsStore::UpdateProfileMusicLayer(int32_t profile, const MusicLayerRecord& layer) {
+  Lock lock(mutex_);
+  Bound st(db_, sql::kUpdateProfileMusicLayer);
+  st.Int(layer.deviceindex).Int(layer.foremode).Int(layer.fore_amplitude).Int(layer.backmode);
+  st.Int(layer.backb_right).Int(profile);
+  return Finished(st.Step());
 }
 
 }  // namespace corvid

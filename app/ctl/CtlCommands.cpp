@@ -1,5 +1,4 @@
 #include "app/ctl/CtlCommands.h"
-#include "app/ctl/CtlShared.h"
 
 #include <array>
 #include <charconv>
@@ -18,12 +17,50 @@
 #include "platform/Text.h"
 
 namespace corvid::ctl {
+
+std::optional<long long> ParseNumber(const std::string& text) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+// A number that fits the 32 bits a function value is stored in; 4294967504 is not 208.
+std::optional<int32_t> ParseInt32(const std::string& text) {
+  const auto value = ParseNumber(text);
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(*value);
+}
+
+// A number within [low, high], or an error naming what it is.
+std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
+                              std::string& error) {
+  const auto value = ParseNumber(text);
+  if (!value || *value < low || *value > high) {
+    error = what + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
+            text + "\"";
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(*value);
+}
+
+bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error) {
+  if (words.size() == count) return true;
+  error = "wrong number of arguments for \"" + words[0] + (words.size() > 1 ? " " + words[1] : "") + "\"";
+  return false;
+}
+
+std::string HexColour(uint32_t colour_bgr) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour_bgr & 0xFF, (colour_bgr >> 8) & 0xFF, (colour_bgr >> 16) & 0xFF);
+  return text;
+}
+
 namespace {
 
 constexpr int32_t kFirstKeyCode = 4;
 constexpr int32_t kLastKeyCode = 231;
-
-
 
 
 std::optional<KeyFunctionType> ParseType(const std::string& name) {
@@ -59,14 +96,14 @@ bool ParseFunctionValue(Command& command, const std::string& text, std::string& 
       return true;
     }
     default: {
-      const auto value = ParseNumber(text);
-      if (!value || !FindFunctionCode(command.type, static_cast<int32_t>(*value))) {
+      const auto value = ParseInt32(text);
+      if (!value || !FindFunctionCode(command.type, *value)) {
         std::string choices;
         for (const auto& code : FunctionCodes(command.type)) choices += (choices.empty() ? "" : ", ") + std::to_string(code.value);
         error = "\"" + text + "\" is not one of the values " + choices;
         return false;
       }
-      command.value = static_cast<int32_t>(*value);
+      command.value = *value;
       return true;
     }
   }
@@ -185,6 +222,11 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
     }
     return true;
   }
+  if (verb == "light" && words.size() == 1) return command.kind = CommandKind::kLightList, true;
+  if (verb == "light" || verb == "live") {
+    command.kind = verb == "live" ? CommandKind::kLive : sub == "area" ? CommandKind::kLightArea : CommandKind::kLightSet;
+    return ParseLightWords(words, command.light, error);
+  }
   if (verb == "update") {
     command.kind = CommandKind::kUpdate;
     if (words.size() == 2 && sub == "firmware") return command.firmware = true, true;
@@ -196,12 +238,7 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
   return false;
 }
 
-
-std::string HexColour(uint32_t colour_bgr) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour_bgr & 0xFF, (colour_bgr >> 8) & 0xFF, (colour_bgr >> 16) & 0xFF);
-  return text;
-}
+std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
 std::string Hex4(int32_t value) {
   char text[8];
@@ -209,6 +246,53 @@ std::string Hex4(int32_t value) {
   return text;
 }
 
+
+int ReportOutcome(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
+  switch (result.status) {
+    case OperationStatus::kDone:
+    case OperationStatus::kQueued:
+    case OperationStatus::kStoredOnly:
+      out << done << '\n';
+      return kExitOk;
+    case OperationStatus::kTimedOut:
+      err << "corvidctl: stored, but the device worker did not finish in time\n";
+      return kExitNoMouse;
+    case OperationStatus::kNoDevice:
+      err << "corvidctl: stored, but no mouse is connected: nothing was sent\n";
+      return kExitNoMouse;
+    case OperationStatus::kNotDelivered:
+      err << "corvidctl: stored, but the mouse could not be reached (" << result.sent.delivered << " of "
+          << result.sent.reports << " reports sent)\n";
+      return kExitNoMouse;
+    case OperationStatus::kRefused:
+      err << "corvidctl: " << Utf8(result.text) << '\n';
+      return kExitRefused;
+    case OperationStatus::kNotFound:
+      err << "corvidctl: nothing changed: not found\n";
+      return kExitUsage;
+    case OperationStatus::kInvalid:
+      err << "corvidctl: nothing changed: a value is out of range\n";
+      return kExitUsage;
+    case OperationStatus::kNotStored:
+      err << "corvidctl: " << Utf8(result.text) << '\n';
+      return kExitStorage;
+  }
+  return kExitUsage;
+}
+
+int Reset(DeviceSession& session, std::ostream& out, std::ostream& err) {
+  OperationResult result = RestoreFactorySettings(session);
+  const bool nothing_sent = result.status == OperationStatus::kNoDevice ||
+                            (result.status == OperationStatus::kNotDelivered && result.sent.reports == 0);
+  if (!nothing_sent) return Report(result, out, err, "factory settings restored");
+  // Only a mouse that a connection reaches can be reset; nothing else goes out in its place.
+  err << "corvidctl: no mouse is reachable: the mouse's own factory reset was not sent\n";
+  if (!result.storage_problem.empty()) err << "corvidctl: " << Utf8(result.storage_problem) << '\n';
+  return kExitNoMouse;
+}
+
+// Commands that read or write the settings database; they cannot run without it.
+bool UsesSettings(CommandKind kind) { return kind != CommandKind::kStatus && kind != CommandKind::kUpdate; }
 
 int Status(DeviceSession& session, std::ostream& out) {
   const DeviceStatus status = ReadDeviceStatus(session);
@@ -276,6 +360,8 @@ int Update(const Command& command, DeviceSession& session, std::ostream& out, st
     case UpdateCheckStatus::kNoFirmwareKnown:
       err << "corvidctl: the firmware version is read from the connected mouse, and none is selected\n";
       return kExitNoMouse;
+    case UpdateCheckStatus::kNotStarted:
+      return kExitRefused;
     case UpdateCheckStatus::kUnknown:
     case UpdateCheckStatus::kNotInstalled:
       return kExitNoMouse;
@@ -285,9 +371,17 @@ int Update(const Command& command, DeviceSession& session, std::ostream& out, st
 
 }  // namespace
 
+int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
+  const int status = ReportOutcome(result, out, err, done);
+  if (result.storage_problem.empty()) return status;
+  err << "corvidctl: " << Utf8(result.storage_problem) << '\n';
+  return status == kExitOk ? kExitStorage : status;
+}
+
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Invocation invocation;
   std::vector<std::string> words;
+  std::optional<std::string> frames;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--virtual-mouse") {
@@ -313,6 +407,12 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         error = "--report-log needs a file name";
         return std::nullopt;
       }
+    } else if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
+      if (arg == "--frames" && i + 1 >= args.size()) {
+        error = "--frames needs a number";
+        return std::nullopt;
+      }
+      frames = arg == "--frames" ? args[++i] : arg.substr(std::string("--frames=").size());
     } else if (arg == "--yes") {
       invocation.yes = true;
     } else if (arg.size() > 1 && arg[0] == '-' && !ParseNumber(arg)) {
@@ -327,6 +427,12 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
     return std::nullopt;
   }
   if (!ParseCommand(words, invocation.command, invocation.yes, error)) return std::nullopt;
+  const bool live = invocation.command.kind == CommandKind::kLive;
+  if (live != frames.has_value()) {
+    error = live ? "live needs --frames N" : "--frames belongs to the live command";
+    return std::nullopt;
+  }
+  if (live && !ParseFrameCount(*frames, invocation.command.light, error)) return std::nullopt;
   return invocation;
 }
 
@@ -348,10 +454,17 @@ std::string UsageText() {
          "                              function's value (key: a key name such as A, F5, Enter, or a key\n"
          "                              code of two or more digits)\n"
          + std::string(kMacroUsage) +
+         "  light                       the light modes (* marks the active one) and their settings\n"
+         "  light set MODE [brightness B] [speed S] [direction left|right] [scheme K|colourful]\n"
+         "            [colour #RRGGBB]  make MODE active with these settings and send it\n"
+         "  light area N #RRGGBB        colour of area N (1-6) of the six-area mode (stored only)\n"
+         "  live music|screen --frames N\n"
+         "                              send N live frames from the audio output or the screen (cable)\n"
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
-         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused, 4 a file\n"
-         "or the database could not be written or read\n";
+         "exit status: 0 done, 1 usage error, 2 no mouse (or update server, or screen) reached, 3 refused\n"
+         "             (an update that came over plain http is unpacked, not started; a full macro),\n"
+         "             4 the settings, the report log or an exchange file could not be read or written\n";
 }
 
 bool AppendReportLog(const DeviceSession& session, const std::string& path) {
@@ -360,11 +473,18 @@ bool AppendReportLog(const DeviceSession& session, const std::string& path) {
   if (const emulator::VirtualMouse* mouse = session.VirtualMouse()) {
     for (const auto& report : mouse->Reports()) log << emulator::FormatReportLine(report) << '\n';
   }
-  return static_cast<bool>(log);
+  // Buffered lines reach the file only here; a full disk shows as a failed close.
+  log.close();
+  return !log.fail();
 }
 
 int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostream& out, std::ostream& err) {
   const Command& command = invocation.command;
+  // An unusable database is said at once (and so is a file that had to be moved aside).
+  const StoreStatus settings = SettingsStatus(session);
+  if (const std::wstring message = DescribeStoreStatus(settings); !message.empty())
+    err << "corvidctl: " << Utf8(message) << '\n';
+  if (!settings.Usable() && UsesSettings(command.kind)) return kExitStorage;
   switch (command.kind) {
     case CommandKind::kStatus:
       return Status(session, out);
@@ -399,9 +519,17 @@ int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostrea
     case CommandKind::kButtonAssign:
       return ButtonAssign(command, session, out, err);
     case CommandKind::kReset:
-      return Report(RestoreFactorySettings(session), out, err, "factory settings restored");
+      return Reset(session, out, err);
     case CommandKind::kUpdate:
       return Update(command, session, out, err);
+    case CommandKind::kLightList:
+      return ListLights(session, out);
+    case CommandKind::kLightSet:
+      return SetLight(command.light, session, out, err);
+    case CommandKind::kLightArea:
+      return SetAreaColour(command.light, session, out, err);
+    case CommandKind::kLive:
+      return RunLive(command.light, session, out, err);
     case CommandKind::kMacro:
       return RunMacroCommand(command.macro, session, out, err);
   }

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ctl/CtlLight.h"
 #include "app/ctl/CtlMacros.h"
+#include "core/OperationResult.h"
 #include "emulator/VirtualArrangement.h"
 #include "keys/KeyFunction.h"
 
@@ -23,7 +25,8 @@ enum ExitStatus {
   kExitUsage = 1,    // the command line is wrong or a value is out of range
   kExitNoMouse = 2,  // no mouse connected: the command could not reach it
   kExitRefused = 3,  // the command was refused
-  kExitFileFailed = 4,  // a file or the database could not be written or read
+  kExitStorage = 4,  // the settings (database or settings file), the report log or an exchange
+                     // file could not be read or written
 };
 
 enum class CommandKind {
@@ -40,6 +43,10 @@ enum class CommandKind {
   kButtonAssign,
   kReset,
   kUpdate,  // the software, or with `firmware` set the firmware tool
+  kLightList,
+  kLightSet,
+  kLightArea,
+  kLive,
   kMacro,   // the macro and exchange-file commands
 };
 
@@ -56,6 +63,7 @@ struct Command {
   int32_t value = 0;
   std::wstring key_name;  // the captured key's name for a keyboard key
   bool firmware = false;
+  LightRequest light;
   MacroCommand macro;
 };
 
@@ -70,6 +78,18 @@ struct Invocation {
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 std::string UsageText();
+
+// What the command files share: a whole decimal number; one within [low, high], or an error
+// naming `what`; a 0x00BBGGRR colour as "#RRGGBB".
+std::optional<long long> ParseNumber(const std::string& text);
+std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
+                              std::string& error);
+std::string HexColour(uint32_t colour_bgr);
+// False, with the message, when the command does not have exactly `count` words.
+bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error);
+
+// A stored setting's result as a line (`done` when it went well) and an exit status.
+int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done);
 
 // Appends every report the session's virtual mouse received, one line each. False when the
 // file cannot be opened.

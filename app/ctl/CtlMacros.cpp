@@ -1,7 +1,6 @@
 #include "app/ctl/CtlMacros.h"
 
 #include "app/ctl/CtlCommands.h"
-#include "app/ctl/CtlShared.h"
 #include "core/MacroOperations.h"
 #include "keys/KeyCodes.h"
 #include "keys/KeyNames.h"
@@ -25,6 +24,8 @@ const char kMacroUsage[] =
     "                              the current profile's buttons with the macros they play\n";
 
 namespace {
+
+std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
 bool ParseId(const std::string& text, int32_t& id, std::string& error) {
   const auto value = Ranged(text, 1, INT32_MAX, "ID", error);
@@ -95,14 +96,14 @@ int ReportMacro(const OperationResult& result, int32_t id, std::ostream& out, st
   if (result.status == OperationStatus::kNotFound) return NoMacro(id, err);
   if (result.status == OperationStatus::kInvalid) {
     err << "corvidctl: " << Utf8(result.text) << '\n';
-    return result.text.empty() ? kExitUsage : kExitFileFailed;
+    return kExitUsage;
   }
   return Report(result, out, err, done);
 }
 
 int FileFailed(const ExchangeFileResult& result, const std::string& why, std::ostream& err) {
   err << "corvidctl: " << Utf8(result.text) << (why.empty() ? "" : " (" + why + ")") << '\n';
-  return kExitFileFailed;
+  return kExitStorage;
 }
 
 int ReportImport(const ExchangeFileResult& result, std::ostream& out, std::ostream& err) {

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     session.Stop();
     if (!invocation->report_log.empty() && !ctl::AppendReportLog(session, invocation->report_log)) {
       std::cerr << "corvidctl: cannot write the report log " << invocation->report_log << "\n";
-      if (status == ctl::kExitOk) status = ctl::kExitUsage;
+      if (status == ctl::kExitOk) status = ctl::kExitStorage;
     }
   }
   return status;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "catalogue/DeviceModeEntry.h"
 #include "device/commands/PerformanceCommands.h"
 #include "keys/KeyFunction.h"
 #include "store/ConfigKeys.h"
@@ -50,18 +51,27 @@ SendOutcome DeviceCommands::Send(std::optional<ReportFrame> frame, bool wait) {
   return Counted(transport_.SendReport(*frame, wait));
 }
 
+// A profile without the rows (one added after the initial three, or a closed store) has no
+// value to send: sending 0 in its place would change the mouse to something nobody chose.
 SendOutcome DeviceCommands::SetDpiLevel(const CommandContext& context) {
+  const auto index = FindConfigInt(store_, context.profile, kConfigDpiIndex);
+  if (!index) return {};
+  const auto dpi = FindConfigInt(store_, context.profile, DpiGroupValueKey(*index));
+  const auto colour = FindConfigInt(store_, context.profile, DpiGroupRgbKey(*index));
+  const auto colour_index = FindConfigInt(store_, context.profile, DpiColorValueKey(*index));
+  if (!dpi || !colour || !colour_index) return {};
   DpiLevel level;
-  level.level = ReadConfigInt(store_, context.profile, kConfigDpiIndex);
-  level.dpi = ReadConfigInt(store_, context.profile, DpiGroupValueKey(level.level));
-  level.colour = static_cast<uint32_t>(ReadConfigInt(store_, context.profile, DpiGroupRgbKey(level.level)));
-  level.colour_index = ReadConfigInt(store_, context.profile, DpiColorValueKey(level.level));
+  level.level = *index;
+  level.dpi = *dpi;
+  level.colour = static_cast<uint32_t>(*colour);
+  level.colour_index = *colour_index;
   return Send(BuildDpiLevelCommand(context.connection_mode, level), false);
 }
 
 SendOutcome DeviceCommands::SetReportRate(const CommandContext& context) {
-  const int32_t rate = ReadConfigInt(store_, context.profile, kConfigReportRate);
-  return Send(BuildReportRateCommand(context.connection_mode, rate), true);
+  const auto rate = FindConfigInt(store_, context.profile, kConfigReportRate);
+  if (!rate) return {};
+  return Send(BuildReportRateCommand(context.connection_mode, *rate), true);
 }
 
 SendOutcome DeviceCommands::SwitchDeviceProfile(const CommandContext& context) {
@@ -73,6 +83,9 @@ SendOutcome DeviceCommands::SwitchDeviceProfile(const CommandContext& context) {
 
 SendOutcome DeviceCommands::RestoreFactoryDefaults(const CommandContext& context) {
   if (IsMouseConnectionMode(context.connection_mode)) return Send(BuildFactoryResetCommand(context.connection_mode), false);
+  // A mouse that no connection reaches (its receiver alone, the mouse asleep) gets nothing:
+  // the keyboard family's resets below would only go nowhere, slowly.
+  if (IsMouseDeviceType(context.device_type)) return {};
 
   SendOutcome sent;
   if (context.device_type < kFeatureResetDeviceTypeLimit) {
@@ -161,14 +174,19 @@ SendOutcome DeviceCommands::DownloadKeyTable(const CommandContext& context) {
   return sent;
 }
 
-SendOutcome SetWakeUpMethod(ReportTransport& transport, SettingsStore& store, int32_t connection_mode,
-                            int32_t method) {
+WakeUpOutcome SetWakeUpMethod(ReportTransport& transport, SettingsStore& store, int32_t connection_mode,
+                              int32_t method) {
+  WakeUpOutcome outcome;
   // Anything but 1 or 2 (a combo left without a selection) would go out as method 0xFF.
-  if (method < kFirstWakeUpMethod || method > kLastWakeUpMethod) return {};
-  WriteWakeupMethod(store, method);
+  if (method < kFirstWakeUpMethod || method > kLastWakeUpMethod) return outcome;
+  outcome.stored = StoreWakeupMethod(store, method);
+  if (outcome.stored != ConfigWrite::kStored) return outcome;
   auto frame = BuildWakeUpMethodCommand(connection_mode, method);
-  if (!frame) return {};
-  return Counted(transport.SendReport(*frame, true));
+  if (!frame) return outcome;
+  // Through the receiver, which keeps the method, even while the mouse sleeps: that is when
+  // the choice is offered.
+  outcome.sent = Counted(transport.SendToReceiver(*frame, true));
+  return outcome;
 }
 
 }  // namespace corvid

@@ -9,6 +9,7 @@
 
 #include "device/ReportTransport.h"
 #include "device/commands/MacroImage.h"
+#include "store/SettingsStore.h"
 
 namespace corvid {
 
@@ -55,13 +56,15 @@ class DeviceCommands {
  public:
   DeviceCommands(ReportTransport& transport, SettingsStore& store, ProtocolPause pause = {});
 
-  // The level named by dpi_index: one direct write, no reply.
+  // The level named by dpi_index: one direct write, no reply. Nothing when the profile has
+  // no rows for that level.
   SendOutcome SetDpiLevel(const CommandContext& context);
-  // report_rate, with reply.
+  // report_rate, with reply; nothing when the profile has no report_rate row.
   SendOutcome SetReportRate(const CommandContext& context);
   // The active profile (context.profile), with reply, then the mouse's 1000 ms to switch.
   SendOutcome SwitchDeviceProfile(const CommandContext& context);
-  // Mouse: one reset report without reply. Keyboard family: the feature or retry resets.
+  // Mouse: one reset report without reply, nothing when no connection reaches it. Keyboard
+  // family: the feature or retry resets.
   SendOutcome RestoreFactoryDefaults(const CommandContext& context);
 
   // The selected button's stored function; nothing for a button without a row.
@@ -86,10 +89,17 @@ class DeviceCommands {
   ProtocolPause pause_;
 };
 
-// The wake-up method (UI thread): stored under profile 1 whatever the connection, and sent
-// in the receiver form unless the cable is in use. Any method but 1 or 2 is neither stored
-// nor sent.
-SendOutcome SetWakeUpMethod(ReportTransport& transport, SettingsStore& store, int32_t connection_mode,
-                            int32_t method);
+// What the wake-up method choice did: whether it was stored, and what went to the receiver.
+struct WakeUpOutcome {
+  ConfigWrite stored = ConfigWrite::kFailed;
+  SendOutcome sent;
+};
+
+// The wake-up method (UI thread): stored under profile 1 whatever the connection, then sent
+// in the receiver form to the receiver (even while the mouse behind it sleeps) unless the
+// cable is in use. Any method but 1 or 2 is neither stored nor sent, and a method that could
+// not be stored is not sent either.
+WakeUpOutcome SetWakeUpMethod(ReportTransport& transport, SettingsStore& store, int32_t connection_mode,
+                              int32_t method);
 
 }  // namespace corvid

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace corvid {
 namespace {
 
@@ -97,6 +99,27 @@ TEST(PerformanceCommands, NothingIsSentWithoutACurrentDevice) {
   EXPECT_TRUE(bench.Lines().empty());
 }
 
+TEST(PerformanceCommands, AProfileWithoutRowsSendsNothingInsteadOfZero) {
+  MouseBench bench;
+  DeviceCommands commands(bench.devices, bench.store);
+  const int32_t fourth = bench.store.AddProfile({.name = L"Profile 4"});
+  EXPECT_EQ(commands.SetDpiLevel(ContextFor(bench, fourth)).reports, 0);
+  EXPECT_EQ(commands.SetReportRate(ContextFor(bench, fourth)).reports, 0);
+  // A level whose colour row is gone is not sent with colour 0 either.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(bench.store.DatabasePathUtf8().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM t_configdata WHERE profile = 1 AND key = 'dpi_group1_rgb'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(commands.SetDpiLevel(ContextFor(bench, 1)).reports, 0);
+  bench.store.Close();
+  EXPECT_EQ(commands.SetReportRate(ContextFor(bench, 1)).reports, 0) << "a closed store has nothing to send";
+  EXPECT_TRUE(bench.Lines().empty());
+}
+
 TEST(SwitchDeviceProfile, TellsTheMouseWhichProfileToUse) {
   MouseBench bench(VirtualArrangement::kReceiver);
   DeviceCommands commands(bench.devices, bench.store);
@@ -117,6 +140,20 @@ TEST(RestoreFactoryDefaults, MouseResetHasNoParameters) {
   }
 }
 
+TEST(RestoreFactoryDefaults, MouseWithoutAConnectionGetsNothing) {
+  // The receiver is there, the mouse behind it is off: no connection mode, and the keyboard
+  // family's resets are no stand-in for the mouse's.
+  MouseBench bench(VirtualArrangement::kReceiverOff);
+  DeviceCommands commands(bench.devices, bench.store);
+  auto context = ContextFor(bench);
+  ASSERT_EQ(context.connection_mode, kModeNone);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(commands.RestoreFactoryDefaults(context).reports, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kKeyboardResetRetryPauseMs));
+  EXPECT_TRUE(bench.Lines().empty());
+  EXPECT_EQ(bench.mouse->Model().factory_resets, 0);
+}
+
 TEST(RestoreFactoryDefaults, KeyboardFamilyBranches) {
   // The keyboard family's resets, sent over whatever device carries traffic.
   MouseBench bench;
@@ -134,23 +171,48 @@ TEST(RestoreFactoryDefaults, KeyboardFamilyBranches) {
 
 TEST(WakeUpMethod, StoredUnderProfileOneAndSentOnlyThroughTheReceiver) {
   MouseBench cable;
-  EXPECT_EQ(SetWakeUpMethod(cable.devices, cable.store, cable.Mode(), 2).reports, 0);
+  EXPECT_EQ(SetWakeUpMethod(cable.devices, cable.store, cable.Mode(), 2).sent.reports, 0);
   EXPECT_TRUE(cable.Lines().empty());
   EXPECT_EQ(ReadWakeupMethod(cable.store), 2);
 
   MouseBench receiver(VirtualArrangement::kReceiver);
-  EXPECT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).AllDelivered());
+  EXPECT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).sent.AllDelivered());
   EXPECT_EQ(receiver.Lines(), std::vector<std::string>{Line("OUT", "00 BB AA 99 88 09 FE 01")});
   EXPECT_EQ(receiver.mouse->Model().wake_up_method, 1);
   EXPECT_EQ(ReadWakeupMethod(receiver.store), 2);
 }
 
+TEST(WakeUpMethod, GoesToTheReceiverWhileTheMouseSleeps) {
+  MouseBench sleeping(VirtualArrangement::kReceiverOff);
+  ASSERT_EQ(sleeping.Mode(), kModeNone);
+  const WakeUpOutcome outcome = SetWakeUpMethod(sleeping.devices, sleeping.store, sleeping.Mode(), 2);
+  EXPECT_EQ(outcome.stored, ConfigWrite::kStored);
+  EXPECT_TRUE(outcome.sent.AllDelivered());
+  EXPECT_EQ(outcome.sent.reports, 1);
+  EXPECT_EQ(sleeping.Lines(), std::vector<std::string>{Line("OUT", "00 BB AA 99 88 09 FE 01")});
+  EXPECT_EQ(sleeping.mouse->Model().wake_up_method, 1);
+
+  // Cable and receiver both in: the cable is in use, nothing goes to the receiver.
+  MouseBench both(VirtualArrangement::kBoth);
+  EXPECT_EQ(SetWakeUpMethod(both.devices, both.store, both.Mode(), 2).sent.reports, 0);
+  EXPECT_TRUE(both.Lines().empty());
+}
+
+TEST(WakeUpMethod, NotStoredMeansNotSent) {
+  MouseBench receiver(VirtualArrangement::kReceiver);
+  receiver.store.Close();
+  const WakeUpOutcome outcome = SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2);
+  EXPECT_EQ(outcome.stored, ConfigWrite::kFailed);
+  EXPECT_EQ(outcome.sent.reports, 0);
+  EXPECT_TRUE(receiver.Lines().empty());
+}
+
 TEST(WakeUpMethod, ValuesOtherThanOneAndTwoAreNeitherStoredNorSent) {
   MouseBench receiver(VirtualArrangement::kReceiver);
-  ASSERT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).AllDelivered());
+  ASSERT_TRUE(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), 2).sent.AllDelivered());
   receiver.mouse->ClearReports();
   for (int32_t method : {0, 3, -1, 257}) {
-    EXPECT_EQ(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), method).reports, 0) << method;
+    EXPECT_EQ(SetWakeUpMethod(receiver.devices, receiver.store, receiver.Mode(), method).sent.reports, 0) << method;
     EXPECT_EQ(ReadWakeupMethod(receiver.store), 2) << method;
   }
   EXPECT_TRUE(receiver.Lines().empty());

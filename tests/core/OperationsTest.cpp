@@ -152,6 +152,60 @@ TEST_F(Operations, TheWindowsOperationsReturnOnceQueued) {
   EXPECT_EQ(session_->Worker().PendingTasks(), 1u);
 }
 
+TEST_F(Operations, NothingIsSentWhatCouldNotBeStored) {
+  Start(VirtualArrangement::kCable);
+  // A fourth profile without configuration rows becomes the current one.
+  const int32_t fourth = session_->Store().AddProfile({.name = L"Profile 4"});
+  ASSERT_TRUE(session_->Store().SetActiveProfile(fourth));
+  session_->State().current_profile = fourth;
+  const OperationResult rate = SetReportRate(*session_, 3);
+  EXPECT_EQ(rate.status, OperationStatus::kNotStored);
+  EXPECT_EQ(rate.text, L"profile 4 has no configuration rows for this setting: nothing was stored or sent");
+  EXPECT_EQ(SetDpiLevel(*session_, 2, 2400).status, OperationStatus::kNotStored);
+  EXPECT_THAT(Sent(), IsEmpty()) << "125 Hz must not go out for the 1000 Hz asked for";
+
+  // The database went away under the session (closed, as after a failed reopen).
+  session_->State().current_profile = 1;
+  session_->Store().Close();
+  for (const OperationResult& result :
+       {SetReportRate(*session_, 1), SelectDpiLevel(*session_, 1), SetWakeUpMethod(*session_, 2),
+        ActivateProfile(*session_, 2), AssignButton(*session_, 212, {KeyFunctionType::MediaFunction, 234, {}})}) {
+    EXPECT_EQ(result.status, OperationStatus::kNotStored);
+    EXPECT_FALSE(result.text.empty());
+  }
+  EXPECT_THAT(Sent(), IsEmpty());
+}
+
+TEST_F(Operations, AMacroNamedLikeTheLeftClickDoesNotKeepIt) {
+  Start(VirtualArrangement::kCable);
+  const int32_t macro = session_->Store().AddMacro(L"Left button");
+  ASSERT_EQ(AssignButton(*session_, 209, {KeyFunctionType::Macro, macro, {}}).status, OperationStatus::kDone);
+  EXPECT_EQ(AssignButton(*session_, 208, {KeyFunctionType::KeyboardKey, 4, L"A"}).status, OperationStatus::kRefused);
+  // A real second left click lets the first one go.
+  ASSERT_EQ(AssignButton(*session_, 210, {KeyFunctionType::MouseFunction, 208, {}}).status, OperationStatus::kDone);
+  EXPECT_EQ(AssignButton(*session_, 208, {KeyFunctionType::KeyboardKey, 4, L"A"}).status, OperationStatus::kDone);
+}
+
+TEST_F(Operations, TheWakeUpMethodReachesTheReceiverWhileTheMouseSleeps) {
+  Start(VirtualArrangement::kReceiverOff);
+  EXPECT_EQ(SetWakeUpMethod(*session_, 2).status, OperationStatus::kDone);
+  EXPECT_THAT(Sent(), ElementsAre(Line("OUT", "00 BB AA 99 88 09 FE 01")));
+  EXPECT_EQ(mouse_->Model().wake_up_method, 1);
+}
+
+TEST_F(Operations, ARestoreSaysWhatCouldNotBeWritten) {
+  Start(VirtualArrangement::kReceiverOff);
+  // The settings file's name is taken by a folder.
+  std::filesystem::remove(SettingsFilePath());
+  std::filesystem::create_directories(SettingsFilePath());
+  const OperationResult result = RestoreFactorySettings(*session_);
+  EXPECT_THAT(WideToUtf8(result.storage_problem), ::testing::HasSubstr("cannot write the settings file"));
+  // No connection reaches the mouse: nothing at all goes out in its place.
+  EXPECT_EQ(result.status, OperationStatus::kNotDelivered);
+  EXPECT_EQ(result.sent.reports, 0);
+  EXPECT_THAT(Sent(), IsEmpty());
+}
+
 TEST(LanguageChoice, TheWindowStoresTheFirstChoiceAndCorvidctlNothing) {
   const struct {
     const char* stored;  // file content; nullptr: no file

@@ -27,22 +27,23 @@ struct CtlResult {
 class CtlHome {
  public:
   std::filesystem::path Log() const { return home_.dir().path() / "reports.log"; }
+  std::filesystem::path Dir() const { return home_.dir().path(); }
 
   // corvidctl of the built program folder with the arguments (single words, no quoting needed).
   CtlResult Run(const std::string& args) const { return RunFrom(CORVID_PROGRAM_DIR, args); }
 
   // The same from another program folder, e.g. a copy of the built one.
   CtlResult RunFrom(const std::filesystem::path& program_folder, const std::string& args) const {
-    const std::string command = "'" + (program_folder / "corvidctl").string() + "' " + args + " 2>&1";
-    CtlResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer;
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
+    return Finish(Start(program_folder, args));
+  }
+
+  // corvidctl once per argument list, all running at the same time; results in that order.
+  std::vector<CtlResult> RunTogether(const std::vector<std::string>& arg_lists) const {
+    std::vector<FILE*> pipes;
+    for (const auto& args : arg_lists) pipes.push_back(Start(CORVID_PROGRAM_DIR, args));
+    std::vector<CtlResult> results;
+    for (FILE* pipe : pipes) results.push_back(Finish(pipe));
+    return results;
   }
 
   // With the virtual mouse and the report log.
@@ -97,6 +98,22 @@ class CtlHome {
   }
 
  private:
+  static FILE* Start(const std::filesystem::path& program_folder, const std::string& args) {
+    const std::string command = "'" + (program_folder / "corvidctl").string() + "' " + args + " 2>&1";
+    return popen(command.c_str(), "r");
+  }
+
+  static CtlResult Finish(FILE* pipe) {
+    CtlResult result;
+    if (!pipe) return result;
+    std::array<char, 4096> buffer;
+    size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+  }
+
   IsolatedHome home_;
 };
 

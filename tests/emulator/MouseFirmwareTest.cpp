@@ -205,6 +205,16 @@ TEST(MouseFirmware, WakeUpMethodOnlyThroughTheReceiver) {
   EXPECT_EQ(firmware.Model().wake_up_method, 1);
 }
 
+TEST(MouseFirmware, ReceiverTakesTheWakeUpMethodWhileTheMouseSleeps) {
+  MouseFirmware firmware;
+  EXPECT_TRUE(Send(firmware, LinkKind::kReceiver, {0x00, 0xBB, 0xAA, 0x99, 0x88, 0x09, 0xFE, 0x00},
+                   /*reachable=*/false));
+  EXPECT_EQ(firmware.Model().wake_up_method, 0);
+  EXPECT_EQ(firmware.Model().dropped_while_off, 0);
+  EXPECT_FALSE(Send(firmware, LinkKind::kCable, {0x00, 0x08, 0xFE, 0x01}, /*reachable=*/false));
+  EXPECT_EQ(firmware.Model().wake_up_method, 0);
+}
+
 TEST(MouseFirmware, SwitchedOffMouseKeepsNothingButTheReceiverStillAnswers) {
   MouseFirmware firmware;
   EXPECT_FALSE(Send(firmware, LinkKind::kReceiver,

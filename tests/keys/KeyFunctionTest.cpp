@@ -96,20 +96,40 @@ TEST(ShortcutEvents, UnknownShortcutsHaveNoEvents) {
   for (int value : {0, -1, 16, 255}) EXPECT_TRUE(ShortcutEvents(value).empty()) << value;
 }
 
+KeyAssignmentRecord Function(KeyFunctionType type, int32_t value, const std::wstring& desc) {
+  KeyAssignmentRecord function;
+  function.macro_type = ToInt(type);
+  function.macro_value = value;
+  function.macro_desc = desc;
+  return function;
+}
+
 TEST(LeftButtonGuard, KeepsOneButtonOnTheLeftClick) {
-  const std::wstring left = L"Left button";
+  const KeyAssignmentRecord left = Function(KeyFunctionType::MouseFunction, kLeftButton, L"Left button");
+  const KeyAssignmentRecord right = Function(KeyFunctionType::MouseFunction, kRightButton, L"Right button");
+  const KeyAssignmentRecord forward = Function(KeyFunctionType::MouseFunction, kForwardButton, L"Forward");
+  // Named like the left click, but plays a macro (or sends 208 as a media code): no click.
+  const KeyAssignmentRecord macro_named_left = Function(KeyFunctionType::Macro, 7, L"Left button");
+  const KeyAssignmentRecord media_208 = Function(KeyFunctionType::MediaFunction, kLeftButton, L"Left button");
+  // The factory label text ("820") is what a layout gives; the type and value decide.
+  const KeyAssignmentRecord left_by_layout = Function(KeyFunctionType::MouseFunction, kLeftButton, L"820");
   struct Case {
-    std::wstring selected;
-    std::vector<std::wstring> shown;
+    KeyAssignmentRecord selected;
+    std::vector<KeyAssignmentRecord> functions;
     bool refused;
   } cases[] = {
-      {left, {left, L"Right button", L"Middle button*"}, true},
-      {left, {left, L"Right button", left}, false},             // a second left button exists
-      {L"Right button", {left, L"Right button"}, false},        // not the left button
-      {L"Right button", {L"Right button", L"Forward"}, false},  // nobody shows it: nothing to keep
+      {left, {left, right, forward}, true},
+      {left, {left, right, left_by_layout}, false},    // a second left click exists
+      {left_by_layout, {left_by_layout, right}, true},  // whatever the text says
+      {right, {left, right}, false},                    // not the left click
+      {right, {right, forward}, false},                 // nobody clicks left: nothing to keep
+      {left, {left, macro_named_left}, true},           // the macro's name does not click
+      {left, {left, media_208}, true},
+      {macro_named_left, {left, macro_named_left}, false},
       {left, {}, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(LeftButtonGuardRefuses(c.selected, c.shown, left), c.refused);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(LeftButtonGuardRefuses(cases[i].selected, cases[i].functions), cases[i].refused) << "case " << i;
 }
 
 }  // namespace

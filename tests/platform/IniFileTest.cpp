@@ -88,6 +88,24 @@ TEST(FindIniValue, OddLinesDoNotConfuseIt) {
   EXPECT_EQ(FindIniValue(L"", L"A", L"5"), std::nullopt);
 }
 
+TEST(ParseIni, HoldsWhatFindIniValueFinds) {
+  const std::wstring text =
+      L"top=ignored\n[KB.DIALOG]\n 10 = First \n10=second\nQuoted=\"a b\"\n[Other]\n10=other\n"
+      L"[kb.dialog]\n11=later section\n; 12=comment\n[KB.DIALOG\n13=unclosed header\n";
+  const IniSections sections = ParseIni(text);
+  const struct {
+    const wchar_t* section;
+    const wchar_t* key;
+  } lookups[] = {{L"KB.DIALOG", L"10"}, {L" kb.dialog ", L"QUOTED"}, {L"Other", L"10"}, {L"KB.DIALOG", L"11"},
+                 {L"KB.DIALOG", L"12"}, {L"KB.DIALOG", L"13"},      {L"", L"top"},     {L"Missing", L"10"}};
+  for (const auto& lookup : lookups) {
+    EXPECT_EQ(LookUpIni(sections, lookup.section, lookup.key), FindIniValue(text, lookup.section, lookup.key))
+        << WideToUtf8(lookup.section) << "/" << WideToUtf8(lookup.key);
+  }
+  EXPECT_EQ(LookUpIni(sections, L"KB.DIALOG", L"10"), L"First");
+  EXPECT_EQ(LookUpIni(sections, L"KB.DIALOG", L"11"), std::nullopt);
+}
+
 TEST(DecodeTextBytes, ReadsUtf8AndUtf16) {
   const std::wstring text = L"[KB.DIALOG]\r\n65=配置方案 😀\r\n";
   EXPECT_EQ(DecodeTextBytes(WideToUtf8(text)), text);

@@ -1,7 +1,10 @@
 // The database file: where it lives, the schema a new file gets, opening an existing one,
 // the factory reset, and files that are missing, foreign or damaged.
 
+#include <atomic>
+#include <ctime>
 #include <random>
+#include <thread>
 
 #include "store/SettingsStatements.h"
 #include "StoreTestSupport.h"
@@ -161,6 +164,7 @@ TEST(SettingsDatabaseFile, MissingDbFolderLeavesTheStoreClosed) {
   SettingsStore store;
   EXPECT_FALSE(store.OpenDeviceDatabase(folder, kDatabaseProductName));
   EXPECT_FALSE(store.OpenSucceeded());
+  EXPECT_EQ(store.Status().condition, StoreCondition::kNoFolder);
   EXPECT_FALSE(store.CreateSchema());
   ExpectQuietlyClosed(store);
   store.ResetDeviceDatabase(folder, kDatabaseProductName);
@@ -179,7 +183,8 @@ TEST(SettingsDatabaseFile, StoreThatWasNeverOpenedFailsQuietly) {
 void ExpectUntouched(const std::filesystem::path& file, const std::wstring& folder) {
   const std::string before = ReadBytes(file);
   SettingsStore store;
-  store.OpenDeviceDatabase(folder, kDatabaseProductName);
+  EXPECT_FALSE(store.OpenDeviceDatabase(folder, kDatabaseProductName));
+  EXPECT_EQ(store.Status().condition, StoreCondition::kDamaged) << WideToUtf8(DescribeStoreStatus(store.Status()));
   std::vector<ProfileRecord> profiles;
   EXPECT_EQ(store.LoadProfiles(profiles), 0);
   EXPECT_EQ(store.AddProfile({.name = L"p"}), 0);
@@ -197,13 +202,86 @@ void ExpectUntouched(const std::filesystem::path& file, const std::wstring& fold
   EXPECT_EQ(ReadBytes(file), before);
 }
 
-TEST(SettingsDatabaseFile, RandomBytesAreLeftAsTheyWere) {
+TEST(SettingsDatabaseFile, RandomBytesAreMovedAsideWholeAndAFreshDatabaseTakesTheirPlace) {
   TempDir dir;
   std::mt19937 random(20240611);
   std::string noise(64 * 1024, '\0');
   for (char& c : noise) c = static_cast<char>(random());
   const auto file = dir.Write(std::string("db/") + kDatabaseFileName, noise);
-  ExpectUntouched(file, Utf8ToWide(dir.path().string()) + L"/");
+
+  SettingsStore store;
+  ASSERT_TRUE(store.OpenDeviceDatabase(Utf8ToWide(dir.path().string()) + L"/", kDatabaseProductName));
+  const StoreStatus status = store.Status();
+  EXPECT_TRUE(status.Usable());
+  ASSERT_FALSE(status.backup.empty());
+  const std::filesystem::path backup(WideToUtf8(status.backup));
+  EXPECT_EQ(backup.parent_path(), file.parent_path());
+  EXPECT_EQ(ReadBytes(backup), noise) << "the old bytes are kept, every one of them";
+  const std::string message = WideToUtf8(DescribeStoreStatus(status));
+  EXPECT_NE(message.find(backup.string()), std::string::npos) << message;
+
+  EXPECT_EQ(store.AddProfile({.name = L"p"}), 1);
+  RawDb raw(file);
+  EXPECT_EQ(raw.Scalar("SELECT count(*) FROM t_profile_data"), "1");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 2) << "database and backup";
+
+  SettingsStore again;
+  ASSERT_TRUE(again.OpenDeviceDatabase(Utf8ToWide(dir.path().string()) + L"/", kDatabaseProductName));
+  EXPECT_TRUE(again.Status().backup.empty()) << "a real database is never moved";
+}
+
+std::string BackupStamp(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return stamp;
+}
+
+TEST(SettingsDatabaseFile, MovingAsideNeverReplacesAnEarlierBackup) {
+  TempDir dir;
+  const auto file = dir.Write(std::string("db/") + kDatabaseFileName, "plain text, no database");
+  // Backups of this second and the next one are there already.
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::filesystem::path> earlier;
+  for (std::time_t when : {now, now + 1}) {
+    earlier.push_back(dir.Write(std::string("db/") + kDatabaseFileName + "." + BackupStamp(when) + ".bak",
+                                "earlier backup " + std::to_string(when)));
+  }
+  SettingsStore store;
+  ASSERT_TRUE(store.OpenDeviceDatabase(Utf8ToWide(dir.path().string()) + L"/", kDatabaseProductName));
+  const std::filesystem::path backup(WideToUtf8(store.Status().backup));
+  EXPECT_EQ(ReadBytes(backup), "plain text, no database");
+  for (size_t i = 0; i < earlier.size(); ++i) {
+    EXPECT_NE(backup, earlier[i]);
+    EXPECT_EQ(ReadBytes(earlier[i]), "earlier backup " + std::to_string(now + static_cast<std::time_t>(i)));
+  }
+}
+
+TEST(SettingsDatabaseFile, StoresOpeningAtOnceMoveTheFileOnceAndShareTheNewOne) {
+  TempDir dir;
+  dir.Write(std::string("db/") + kDatabaseFileName, std::string(5000, 'x'));
+  const std::wstring folder = Utf8ToWide(dir.path().string()) + L"/";
+  constexpr int kStores = 4;
+  std::vector<std::unique_ptr<SettingsStore>> stores;
+  for (int i = 0; i < kStores; ++i) stores.push_back(std::make_unique<SettingsStore>());
+  std::vector<std::thread> openers;
+  std::atomic<int> opened{0};
+  for (auto& store : stores)
+    openers.emplace_back([&, s = store.get()] { opened += s->OpenDeviceDatabase(folder, kDatabaseProductName); });
+  for (auto& opener : openers) opener.join();
+  EXPECT_EQ(opened, kStores);
+
+  int backups = 0;
+  for (const auto& store : stores) backups += !store->Status().backup.empty();
+  EXPECT_EQ(backups, 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "db"), {}), 2);
+  // They all work on the one new database.
+  EXPECT_EQ(stores[0]->AddMacro(L"shared"), 1);
+  for (const auto& store : stores) {
+    MacroRecord macro;
+    EXPECT_TRUE(store->GetMacro(1, macro));
+  }
 }
 
 TEST(SettingsDatabaseFile, TruncatedDatabasesAreLeftAsTheyWere) {
