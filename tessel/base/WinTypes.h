@@ -106,6 +106,9 @@ inline constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002,
                       WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215, WM_MOUSEHOVER = 0x02A1,
                       WM_MOUSELEAVE = 0x02A3, WM_USER = 0x0400, WM_APP = 0x8000;
 inline constexpr UINT STM_SETIMAGE = 0x0172;
+// A window reflects WM_COMMAND and the colour messages back to the child window they came
+// from as message + OCM_BASE, so the control that owns the child handles its own.
+inline constexpr UINT OCM_BASE = 0x2000;
 inline constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
 // The close request every toolkit dialog understands (DoOK and its siblings post it).
 inline constexpr UINT WM_USER_CLOSE_REQUEST = WM_USER + 66;
@@ -124,6 +127,11 @@ inline constexpr DWORD WS_EX_TOPMOST = 0x00000008, WS_EX_TOOLWINDOW = 0x00000080
 inline constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008;
 
 inline constexpr int GWL_STYLE = -16, GWL_EXSTYLE = -20, GWLP_USERDATA = -21;
+// SetWindowPos's "insert after" values.
+inline const HWND HWND_TOP = nullptr, HWND_BOTTOM = reinterpret_cast<HWND>(1),
+                  HWND_TOPMOST = reinterpret_cast<HWND>(-1), HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+// SetLayeredWindowAttributes flags.
+inline constexpr DWORD LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
 
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_MAXIMIZE = 3,
@@ -135,6 +143,7 @@ inline constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0
 inline constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2;
 inline constexpr LRESULT HTCLIENT = 1, HTCAPTION = 2;
 inline constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
 
 // Mouse key flags.
 inline constexpr WPARAM MK_LBUTTON = 0x01, MK_RBUTTON = 0x02, MK_SHIFT = 0x04, MK_CONTROL = 0x08,

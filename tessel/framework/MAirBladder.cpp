@@ -19,7 +19,7 @@ HWND MAirBladder::CreateBalloon(HWND owner, PaintManager*) {
   m_arrowRight = MRender::LoadImageFromFile(Manager::SkinPath(L"img_tip_arrow_right.png"));
   m_arrowTop = MRender::LoadImageFromFile(Manager::SkinPath(L"img_tip_arrow_top.png"));
   return Create(owner, L"AirBladder Window", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | 0x80,
-                WS_EX_TOPMOST | WS_EX_TOOLWINDOW, CRect(0, 0, 10, 10));
+                WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, CRect(0, 0, 10, 10));
 }
 
 int MAirBladder::SetAirBladderMsg(const wchar_t* text, POINT pt, AIRBLADDER_TYPE type, AIRBLADDER_MODE mode) {

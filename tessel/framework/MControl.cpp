@@ -75,12 +75,13 @@ void MControl::InitControl(PaintManager*) {}
 int MControl::PtInRect(CPoint pt) { return m_visible && m_rect.PtInRect(pt) ? 1 : 0; }
 
 int MControl::DrawSubControls(HDC& dc, CRect clip) {
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i)
-    if (m_controlChildren[i]->IsVisible()) m_controlChildren[i]->Draw(dc, clip);
+  for (MControl* c : GetControls())
+    if (c->IsVisible()) c->Draw(dc, clip);
   return 1;
 }
 
+// Runs under this control's child lock (it may come from another thread's repaint request,
+// and the lock keeps the list whole while it is walked); overrides only mark caches.
 void MControl::SetUpdate(int upToDate, DWORD background) {
   m_update = upToDate;
   RLock g(m_controlLock);
@@ -89,10 +90,8 @@ void MControl::SetUpdate(int upToDate, DWORD background) {
 }
 
 int MControl::SetControlFocus(int focus) {
-  if (!focus) {
-    RLock g(m_controlLock);
-    for (auto& c : m_controlChildren) c->SetControlFocus(0);
-  }
+  if (!focus)
+    for (MControl* c : GetControls()) c->SetControlFocus(0);
   return 0;
 }
 
@@ -224,6 +223,11 @@ std::vector<MControl*> MControl::GetControls() {
   return out;
 }
 
+bool MControl::HasChild(MControl* child) const {
+  RLock g(m_controlLock);
+  return std::any_of(m_controlChildren.begin(), m_controlChildren.end(), [&](auto& c) { return c.get() == child; });
+}
+
 std::vector<MControl*> MControl::GetAreas() {
   RLock g(m_areaLock);
   std::vector<MControl*> out;
@@ -301,12 +305,10 @@ LONG MControl::SendMessageW(UINT code, UINT wParam, LONG lParam) {
 
 void MControl::Draw(HDC& dc, CRect clip) {
   if (!m_visible || !m_rect.Intersects(clip)) return;
-  {
-    RLock g(m_areaLock);
-    for (size_t i = 0; i < m_areaChildren.size(); ++i)
-      if (m_areaChildren[i]->GetRect().Intersects(m_rect)) m_areaChildren[i]->Draw(dc, clip);
-  }
+  for (MControl* area : GetAreas())
+    if (area->GetRect().Intersects(m_rect)) area->Draw(dc, clip);
   DrawControl(dc, clip);
+  m_drawn = 1;
   DrawSubControls(dc, clip);
 }
 
@@ -321,22 +323,25 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
       return under->OnMouseMove(flags, cp);
   }
   m_childUnderMouse = nullptr;
-  if (!m_tooltip.empty() && m_rect.PtInRect(pt) && OnCheckMouseResponse(flags, pt) && m_manager &&
-      m_manager->GetTooltipCtrlID() != static_cast<int>(m_id)) {
-    m_manager->SetTooltip(m_tooltip.c_str(), m_rect);
-    m_manager->SetTooltipCtrlID(static_cast<int>(m_id));
+  if (!m_tooltip.empty() && m_manager) {
+    const bool inside = m_rect.PtInRect(pt) && OnCheckMouseResponse(flags, pt);
+    const bool shown = m_manager->GetTooltipCtrlID() == static_cast<int>(m_id);
+    if (inside && !shown) {
+      m_manager->SetTooltip(m_tooltip.c_str(), m_rect);
+      m_manager->SetTooltipCtrlID(static_cast<int>(m_id));
+    } else if (!inside && shown) {
+      // Left this control for another part of its container.
+      m_manager->HideTooltip(true);
+    }
   }
   OnControlSetCursor(flags, pt);
   int result = OnControlMouseMove(flags, pt);
   if (m_pressedInside) return result;
-  // Over a copy of the list: a child's repaint request reaches the window's lists, which the
-  // paint pass holds while it takes this list's lock (children removed meanwhile are only
-  // destroyed after the message).
   for (MControl* c : GetControls()) {
     const CPoint cp = PointFor(c, original, pt);
     const int answer = c->OnMouseMove(flags, cp);
     if (answer) result = answer;
-    if (answer && c->PtInRect(cp)) m_childUnderMouse = c;
+    if (answer && c->PtInRect(cp) && HasChild(c)) m_childUnderMouse = c;
   }
   return m_childUnderMouse ? 1 : result;
 }
@@ -349,13 +354,10 @@ int MControl::RoutePress(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPo
   const CPoint original = pt;
   OnMousePointChange(pt);
   m_pressedInside = m_rect.PtInRect(pt) ? 1 : 0;
-  {
-    RLock g(m_controlLock);
-    for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-      MControl* c = m_controlChildren[i].get();
-      const CPoint cp = PointFor(c, original, pt);
-      if (c->PtInRect(cp) && c->IsVisible() && c->IsEnabled() && c->GetRresponse()) m_childUnderMouse = c;
-    }
+  for (MControl* c : GetControls()) {
+    const CPoint cp = PointFor(c, original, pt);
+    if (c->PtInRect(cp) && c->IsVisible() && c->IsEnabled() && c->GetRresponse() && HasChild(c))
+      m_childUnderMouse = c;
   }
   if (MControl* under = m_childUnderMouse) return (under->*route)(flags, PointFor(under, original, pt));
   if (m_manager) m_manager->SetFocusControl(this);
@@ -381,17 +383,14 @@ int MControl::OnLButtonUp(UINT flags, CPoint pt) {
   return RouteRelease(flags, pt, &MControl::OnLButtonUp, &MControl::OnControlLButtonUp);
 }
 
+// A double click is routed as a press (the pressed-inside flag, the child under the mouse,
+// the focus) and reaches one control only: the one the press would reach, which turns it
+// into its second press in double-click mode 0.
 int MControl::OnLButtonDblClk(UINT flags, CPoint pt) {
-  if (!Responsive(this)) return 0;
-  const CPoint original = pt;
-  OnMousePointChange(pt);
-  m_pressedInside = 0;
-  if (MControl* under = m_childUnderMouse) {
-    const CPoint cp = PointFor(under, original, pt);
-    const int handled = under->OnLButtonDblClk(flags, cp);
-    if (!handled && under->GetDblClk() == 0) return under->OnLButtonDown(flags, cp);
-    return handled;
-  }
+  return RoutePress(flags, pt, &MControl::OnLButtonDblClk, &MControl::OwnLButtonDblClk);
+}
+
+int MControl::OwnLButtonDblClk(UINT flags, CPoint pt) {
   if (m_dblClkMode == 0) return OnControlLButtonDown(flags, pt);
   if (m_dblClkNotify && m_rect.PtInRect(pt)) SendMessageW(3, flags, reinterpret_cast<LONG>(&pt));
   return OnControlLButtonDblClk(flags, pt);
@@ -406,18 +405,11 @@ int MControl::OnRButtonUp(UINT flags, CPoint pt) {
 }
 
 int MControl::OnRButtonDblClk(UINT flags, CPoint pt) {
-  if (!Responsive(this)) return 0;
-  const CPoint original = pt;
-  OnMousePointChange(pt);
-  m_pressedInside = 0;
-  if (MControl* under = m_childUnderMouse) {
-    const CPoint cp = PointFor(under, original, pt);
-    const int handled = under->OnRButtonDblClk(flags, cp);
-    if (!handled && under->GetDblClk() == 0) return under->OnRButtonDown(flags, cp);
-    return handled;
-  }
-  if (m_dblClkMode == 0) return OnControlRButtonDown(flags, pt);
-  return OnControlRButtonDblClk(flags, pt);
+  return RoutePress(flags, pt, &MControl::OnRButtonDblClk, &MControl::OwnRButtonDblClk);
+}
+
+int MControl::OwnRButtonDblClk(UINT flags, CPoint pt) {
+  return m_dblClkMode == 0 ? OnControlRButtonDown(flags, pt) : OnControlRButtonDblClk(flags, pt);
 }
 
 int MControl::OnScroll(int kind, UINT down, CPoint pt) {
@@ -430,7 +422,7 @@ int MControl::OnScroll(int kind, UINT down, CPoint pt) {
   }
   if (!m_rect.PtInRect(pt)) return 0;
   if (OnControlScroll(kind, down, pt)) return 1;
-  for (MControl* c : GetControls()) {  // a copy, as for moves
+  for (MControl* c : GetControls()) {
     const CPoint cp = PointFor(c, original, pt);
     if (c->PtInRect(cp) && c->OnCheckMouseResponse(0, cp) && c->OnScroll(kind, down, cp)) return 1;
   }
@@ -467,11 +459,8 @@ int MControl::OnKeyUp(UINT, UINT, UINT) { return 0; }
 
 int MControl::OnTimer() {
   int result = OnControlTimer() ? 1 : 0;
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-    MControl* c = m_controlChildren[i].get();
+  for (MControl* c : GetControls())
     if (c->IsVisible() && c->IsRunTimer() && c->OnTimer()) result = 1;
-  }
   return result;
 }
 
@@ -495,11 +484,12 @@ void MControl::DrawFromCache(HDC& dc, int states, int state,
   const int w = m_rect.Width(), h = m_rect.Height();
   if (w <= 0 || h <= 0 || states <= 0 || !dc) return;
   state = std::clamp(state, 0, states - 1);
+  m_usesCache = 1;
   if (!m_update || !m_memDC) {
     UpdateMemDC(dc, rows ? w : w * states, rows ? h * states : h);
     cairo_surface_t* background = cairo_get_target(dc);
-    // Where the control lands on the target: a scrolled container draws its children
-    // through a translation.
+    // Where the slice lands on the target's pixels: a scrolled container, and a page sliding
+    // in, draw their children through a translation.
     double x = m_rect.left, y = m_rect.top;
     cairo_user_to_device(dc, &x, &y);
     for (int i = 0; i < states; ++i) {

@@ -3,6 +3,10 @@
 // notifications and repaint requests, the window's PaintManager, and two owned child lists
 // (areas drawn first, controls above them). Input arrives through the non-virtual routing
 // entry points and flows down the tree; a control overrides only the OnControl... hooks.
+//
+// Controls are used on their window's thread. Routing and drawing walk copies of the child
+// lists, so no list lock is held while a hook runs; a child removed during the walk stays
+// alive until the message is handled (PaintManager::Dispose).
 
 #include <atomic>
 #include <functional>
@@ -97,6 +101,8 @@ class MControl : public MObject {
   MControl* GetControl(UINT id);
   std::vector<MControl*> GetControls();
   std::vector<MControl*> GetAreas();
+  // Whether `child` is (still) one of the control children.
+  bool HasChild(MControl* child) const;
   // Takes ownership: kind 0 appends to the areas, kind 1 to the controls. The child gets
   // this control's manager (and InitControl) when there is one.
   MControl* AppendChild(UINT kind, std::unique_ptr<MControl> child);
@@ -125,6 +131,9 @@ class MControl : public MObject {
   void SetKeyNotify(int on) { m_keyNotify = on; }
   void SetHotKey(UINT vk, UINT modifier) { m_hotKey = vk, m_hotKeyModifier = modifier; }
   int GetUpdate() const { return m_update; }
+  // Whether the next Draw captures what lies under the control: it has never been drawn, or
+  // its render cache is stale. The paint pass then redraws all that lies under it first.
+  int NeedsBackground() const { return !m_drawn || (m_usesCache && (!m_update || !m_memDC)); }
   int IsAnimating() const { return m_animating; }
 
   // Sends a notification with this control's id to the parent.
@@ -158,7 +167,9 @@ class MControl : public MObject {
   HDC GetAnimateDC() const { return m_animDC; }
   // The common way to draw: when the cache is stale, `states` slices of the control's size
   // (side by side, or stacked with `rows`) each start as the pixels under the control and
-  // `render` draws state i into slice i; then slice `state` is copied to the target.
+  // `render` draws state i into slice i; then slice `state` is copied to the target. The
+  // pixels are taken where the slice will be copied to, also when the target draws through
+  // a translation (a page sliding in).
   void DrawFromCache(HDC& dc, int states, int state, const std::function<void(HDC& cache, const CRect& slice, int state)>& render,
                      bool rows = false);
 
@@ -169,6 +180,8 @@ class MControl : public MObject {
   void RouteToParentUpdate(CRect rect, int redraw);
   int RoutePress(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPoint), int (MControl::*own)(UINT, CPoint));
   int RouteRelease(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPoint), int (MControl::*own)(UINT, CPoint));
+  int OwnLButtonDblClk(UINT flags, CPoint pt);
+  int OwnRButtonDblClk(UINT flags, CPoint pt);
 
   MObject* m_parent = nullptr;
   PaintManager* m_manager = nullptr;
@@ -188,6 +201,8 @@ class MControl : public MObject {
   std::atomic<int> m_update{0};
   std::atomic<int> m_animating{0};
   std::atomic<int> m_runTimer{0};
+  int m_drawn = 0;
+  int m_usesCache = 0;
   int m_imageECM = 0;
   std::vector<std::unique_ptr<MControl>> m_areaChildren;
   std::vector<std::unique_ptr<MControl>> m_controlChildren;

@@ -82,6 +82,9 @@ LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_USER_CLOSE_REQUEST:
       return OnUserCloseWindow(static_cast<UINT>(wParam), static_cast<LONG>(lParam));
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) return OnCloseRequest();
+      break;
     default:
       break;
   }
@@ -119,6 +122,11 @@ LONG MDialog::OnMessage(UINT, UINT, UINT, LONG) { return 0; }
 
 LONG MDialog::OnUserCloseWindow(UINT wParam, LONG lParam) {
   PostMessageW(WM_CLOSE, wParam, lParam);
+  return 1;
+}
+
+LONG MDialog::OnCloseRequest() {
+  DoCancel();
   return 1;
 }
 
@@ -175,7 +183,13 @@ int MDialog::DoYes() { return PostMessageW(WM_USER_CLOSE_REQUEST, IDYES, 0); }
 int MDialog::DoNo() { return PostMessageW(WM_USER_CLOSE_REQUEST, IDNO, 0); }
 
 void MDialog::SetupBackTranslucent() {
-  if (m_alpha != 255 || m_colorKey != 0xFFFFFF) ModifyExStyle(0, WS_EX_LAYERED);
+  if (m_alpha != 255) {
+    ModifyExStyle(0, WS_EX_LAYERED);
+    Win::SetLayeredWindowAttributes(m_hWnd, 0, m_alpha, LWA_ALPHA);
+  } else if (m_colorKey != 0xFFFFFF) {
+    ModifyExStyle(0, WS_EX_LAYERED);
+    Win::SetLayeredWindowAttributes(m_hWnd, m_colorKey, 255, LWA_COLORKEY);
+  }
 }
 
 }  // namespace Tessel

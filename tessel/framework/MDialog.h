@@ -55,6 +55,11 @@ class MDialog : public MWindow, public MObject {
   virtual int OnClose() { return 1; }
   virtual int OnDestroy() { return 0; }
   virtual int PostNcDestroy() { return 0; }
+  // The user asks to close the window from outside it (the window manager's close button):
+  // by default a dialog's cancel (DoCancel). A window the user cannot close that way
+  // overrides it to do nothing; the program's main window runs its close command. A
+  // disabled window (the owner of a running modal dialog) never gets the request.
+  virtual LONG OnCloseRequest();
 
   MControl* CreateArea(const wchar_t* className, UINT id, CRect rect, const wchar_t* title = nullptr,
                        int visible = 1, int enabled = 1);

@@ -1,6 +1,7 @@
 #include "tessel/framework/MWindow.h"
 
 #include "tessel/framework/Manager.h"
+#include "tessel/framework/PaintManager.h"
 #include "tessel/render/Image.h"
 
 namespace Tessel {
@@ -160,7 +161,11 @@ int MWindow::InvalidateRect(const CRect* rect, int erase) { return Win::Invalida
 HWND MWindow::SetCapture() { return Win::IsWindow(m_hWnd) ? Win::SetCapture(m_hWnd) : nullptr; }
 int MWindow::ReleaseCapture() { return Win::IsWindow(m_hWnd) && Win::ReleaseCapture() ? 1 : 0; }
 HWND MWindow::SetFocus() { return Win::IsWindow(m_hWnd) ? Win::SetFocus(m_hWnd) : nullptr; }
-uintptr_t MWindow::SetTimer(UINT id, UINT ms, TIMERPROC proc) { return Win::SetTimer(m_hWnd, id, ms, proc); }
+uintptr_t MWindow::SetTimer(UINT id, UINT ms, TIMERPROC proc) {
+  // The control timers' ids are the toolkit's own.
+  if (IsControlTimerId(id)) return 0;
+  return Win::SetTimer(m_hWnd, id, ms, proc);
+}
 int MWindow::KillTimer(UINT id) { return Win::KillTimer(m_hWnd, id) ? 1 : 0; }
 int MWindow::ClientToScreen(CPoint& pt) const { return Win::ClientToScreen(m_hWnd, &pt) ? 1 : 0; }
 

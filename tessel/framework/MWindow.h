@@ -56,6 +56,7 @@ class MWindow {
   HWND SetCapture();
   int ReleaseCapture();
   HWND SetFocus();
+  // A window timer; 0 for an id in the control timers' range (kControlTimerBase).
   uintptr_t SetTimer(UINT id, UINT ms, TIMERPROC proc = nullptr);
   int KillTimer(UINT id);
   int ClientToScreen(CPoint& pt) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "tessel/window/WindowSystem.h"
@@ -198,15 +199,18 @@ void PaintManager::ClearAllControls() {
 
 template <class F>
 void PaintManager::ForEachTopLevel(bool areasToo, F&& f) {
-  // By index with a fresh size each step: a handler may remove controls while we walk.
-  if (areasToo) {
-    RLock g(m_areaLock);
-    for (size_t i = 0; i < m_areas.size(); ++i)
-      if (f(m_areas[i].get())) return;
-  }
+  // Copies: no list lock is held while a control runs (a handler may add or remove controls,
+  // and those it removes stay alive until the message is handled).
+  if (areasToo)
+    for (MControl* c : GetAreas())
+      if (f(c)) return;
+  for (MControl* c : GetControls())
+    if (f(c)) return;
+}
+
+bool PaintManager::IsTopLevel(MControl* control) {
   RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controls.size(); ++i)
-    if (f(m_controls[i].get())) return;
+  return std::any_of(m_controls.begin(), m_controls.end(), [&](auto& c) { return c.get() == control; });
 }
 
 // ---- Focus ---------------------------------------------------------------------------------
@@ -366,8 +370,11 @@ void PaintManager::SetTooltip(const wchar_t* text, CRect rect) {
   m_tooltip->Activate(true, screen);
 }
 
-void PaintManager::HideTooltip() {
+void PaintManager::HideTooltip(bool pointerLeft) {
   if (m_tooltip) m_tooltip->Activate(false);
+  // The owner shows its text again when the pointer next enters it; a press only answers
+  // the tip, which stays away while the pointer stays.
+  if (pointerLeft) m_tooltipOwner = 0;
 }
 
 void PaintManager::ClearTooltip() {
@@ -399,15 +406,15 @@ int PaintManager::ShowAirBladder(int show, int owner) {
 // ---- Control timers ------------------------------------------------------------------------
 
 UINT PaintManager::NextTimerId() {
-  // Ids still held by another entry are passed over so that two timers never share one.
-  for (int tries = 0; tries < 240; ++tries) {
-    m_timerCounter = (m_timerCounter + 1) % 240;
-    const UINT id = m_timerCounter;
-    if (id == kMessageHoldTimer || id == kMessageFadeTimer || id == kProgressTimer) continue;
+  // The slot counter runs 17, 18, ... 239, 0, 1, ...; slots still held by another entry are
+  // passed over so that two timers never share an id.
+  for (UINT tries = 0; tries < kControlTimerSlots; ++tries) {
+    m_timerCounter = (m_timerCounter + 1) % kControlTimerSlots;
+    const UINT id = kControlTimerBase + m_timerCounter;
     const bool taken = std::any_of(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) { return t.id == id; });
     if (!taken) return id;
   }
-  return 0xFFFFFFFFu;
+  return 0;
 }
 
 int PaintManager::SetTimer(MControl* control, UINT key, UINT ms) {
@@ -422,7 +429,7 @@ int PaintManager::SetTimer(MControl* control, UINT key, UINT ms) {
     }
   }
   const UINT id = NextTimerId();
-  if (id == 0xFFFFFFFFu) return 0;
+  if (!id) return 0;
   if (!Win::SetTimer(m_hWnd, id, ms, nullptr)) return 0;
   m_timers.push_back({m_hWnd, control, key, id, 0});
   return 1;
@@ -546,10 +553,41 @@ int PaintManager::DeleteFSTimer(MControl* control) {
 }
 
 void PaintManager::OnMTimer(UINT id) {
-  if (id != m_mtimerId) return;
-  std::lock_guard<std::mutex> g(m_mtimerLock);
-  for (MControl* c : m_mtimerControls)
-    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+  if (id != m_mtimerId || !id) return;
+  if (OnUiThread()) {
+    RunAnimationTick();
+    return;
+  }
+  // The timer thread only hands the tick to the window's thread, at most one at a time: the
+  // controls are the window thread's, and a slow window skips ticks instead of piling them up.
+  if (m_tickQueued.exchange(true)) return;
+  std::weak_ptr<int> alive = m_alive;
+  const bool posted = Win::PostCall(m_hWnd, [this, alive] {
+    if (!alive.lock()) return;
+    m_tickQueued = false;
+    RunAnimationTick();
+  });
+  if (!posted) m_tickQueued = false;
+}
+
+void PaintManager::RunAnimationTick() {
+  std::vector<MControl*> controls;
+  {
+    std::lock_guard<std::mutex> g(m_mtimerLock);
+    controls = m_mtimerControls;
+  }
+  {
+    DispatchScope scope(m_dispatchDepth);
+    for (MControl* c : controls) {
+      // An earlier control's timer may have taken a later one off the list.
+      {
+        std::lock_guard<std::mutex> g(m_mtimerLock);
+        if (std::find(m_mtimerControls.begin(), m_mtimerControls.end(), c) == m_mtimerControls.end()) continue;
+      }
+      if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+    }
+  }
+  FlushGraveyard();
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -566,10 +604,13 @@ LRESULT PaintManager::PreTranslateMessage(MSG* msg) {
   if (!msg || msg->hwnd != m_hWnd) return 0;
   if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_TAB) {
     const UINT modifier = ModifierCode();
-    MControl* before = m_focus;
-    if (modifier == 0) SetFocusControl(GetNextFocusableControl());
-    else if (modifier == VK_SHIFT) SetFocusControl(GetPrevFocusableControl());
-    return m_focus != before ? 1 : 0;
+    MControl* next = nullptr;
+    if (modifier == 0) next = GetNextFocusableControl();
+    else if (modifier == VK_SHIFT) next = GetPrevFocusableControl();
+    // No tab stop (or only the focused one): the focus stays and the key goes on.
+    if (!next || next == m_focus) return 0;
+    SetFocusControl(next);
+    return 1;
   }
   if (IsMouseMessage(msg->message) && m_tooltip) m_tooltip->Relay(*msg);
   return 0;
@@ -580,14 +621,7 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   {
     DispatchScope scope(m_dispatchDepth);
     bool consumed = false;
-    {
-      RLock g(m_controlLock);
-      for (size_t i = 0; i < m_controls.size(); ++i)
-        if (m_controls[i]->OnWindowMessage(msg, wParam, lParam)) {
-          consumed = true;
-          break;
-        }
-    }
+    ForEachTopLevel(false, [&](MControl* c) { return consumed = c->OnWindowMessage(msg, wParam, lParam) != 0; });
     if (!consumed) {
       switch (msg) {
         case WM_PAINT:
@@ -624,6 +658,14 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SYSKEYDOWN:
           RouteKey(static_cast<UINT>(wParam));
           result = 1;
+          break;
+        case WM_COMMAND:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+          // From a child window (an edit window a control opened): back to that child, whose
+          // object is the control's, as msg + OCM_BASE.
+          if (lParam && Win::IsWindow(reinterpret_cast<HWND>(lParam)))
+            result = Win::SendMessageW(reinterpret_cast<HWND>(lParam), msg + OCM_BASE, wParam, lParam);
           break;
         case WM_TIMER:
           OnTimerMessage(static_cast<UINT>(wParam));
@@ -662,14 +704,14 @@ void PaintManager::RouteMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnMouseMove(flags, pt);
       break;
     case WM_LBUTTONDOWN:
-      OnLButtonDown(flags, pt);
+      OnLButtonDown(flags, pt, false);
       break;
     case WM_LBUTTONUP:
       OnLButtonUp(flags, pt);
       break;
     case WM_LBUTTONDBLCLK:
+      OnLButtonDown(flags, pt, true);
       m_dblClk = 1;
-      if (hoverTakes(m_hover)) m_hover->OnLButtonDblClk(flags, pt);
       break;
     case WM_RBUTTONDOWN:
       if (hoverTakes(m_hover)) m_hover->OnRButtonDown(flags, pt);
@@ -704,7 +746,7 @@ void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     hover->OnMouseMove(flags, pt);
     return;
   }
-  HideTooltip();
+  HideTooltip(true);
   if (m_pressed) return;
   if (!m_tracking) {
     m_hover = nullptr;
@@ -716,12 +758,15 @@ void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
     if (c->PtInRect(pt) && c->GetRresponse()) found = c;
     return false;
   });
-  m_hover = found;
+  // A handler may have removed the control it found.
+  m_hover = found && IsTopLevel(found) ? found : nullptr;
 }
 
-void PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
+// A double click is a press too (pressed flag, focus, capture); the control decides what its
+// second press means.
+void PaintManager::OnLButtonDown(UINT flags, CPoint pt, bool doubleClick) {
   // A press answers the tooltip; left up it would cover whatever the press opens.
-  HideTooltip();
+  HideTooltip(false);
   m_dblClk = 0;
   if (m_focus && m_focus != m_hover) SetFocusControl(nullptr);
   MControl* c = m_hover;
@@ -729,7 +774,7 @@ void PaintManager::OnLButtonDown(UINT flags, CPoint pt) {
     if (c->IsDragDrop() && c->IsEnabled()) m_dragArmed = 1, m_dragLast = pt;
     m_pressed = 1;
     SetFocusControl(c);
-    const int handled = c->OnLButtonDown(flags, pt);
+    const int handled = doubleClick ? c->OnLButtonDblClk(flags, pt) : c->OnLButtonDown(flags, pt);
     if (!m_captured) {
       Win::SetCapture(m_hWnd);
       m_captured = 1;
@@ -762,7 +807,7 @@ void PaintManager::OnLButtonUp(UINT flags, CPoint pt) {
 }
 
 void PaintManager::OnMouseLeave() {
-  HideTooltip();
+  HideTooltip(true);
   m_tracking = 0;
   if (!m_pressed && m_hover) {
     MControl* c = m_hover;
@@ -1034,6 +1079,28 @@ void PaintManager::DrawBackground(HDC dc) {
   MRender::DrawColor(dc, inner, Color::FromCOLORREF(m_fillColor, 0xFE).GetValue());
 }
 
+CRect PaintManager::WithStaleControls(CRect clip) {
+  // Growing the area may reach further stale controls: repeat until it stops growing.
+  for (bool grew = true; grew;) {
+    grew = false;
+    std::function<void(MControl*)> visit = [&](MControl* c) {
+      if (!c->IsVisible() || !c->GetRect().Intersects(clip)) return;
+      if (c->NeedsBackground()) {
+        CRect both;
+        both.UnionRect(clip, c->GetRect());
+        if (both != clip) clip = both, grew = true;
+      }
+      for (MControl* child : c->GetAreas()) visit(child);
+      for (MControl* child : c->GetControls()) visit(child);
+    };
+    ForEachTopLevel(true, [&](MControl* c) {
+      visit(c);
+      return false;
+    });
+  }
+  return clip;
+}
+
 void PaintManager::DrawControl(HDC& dc, CRect clip) {
   DrawBackground(dc);
   ForEachTopLevel(true, [&](MControl* c) {
@@ -1079,26 +1146,29 @@ LRESULT PaintManager::OnPaint() {
     target = cairo_get_target(m_backBuffer);
   }
   HDC dc = m_backBuffer;
-  const CRect clip = m_layered ? client : update;
+  // A control that captures its background this time gets all of it drawn fresh first;
+  // outside the update it would otherwise capture its own previous frame.
+  CRect clip = m_layered ? client : WithStaleControls(update);
+  clip.IntersectRect(clip, client);
   cairo_save(dc);
   cairo_rectangle(dc, clip.left, clip.top, clip.Width(), clip.Height());
   cairo_clip(dc);
-  if (m_layered) {
-    cairo_save(dc);
-    cairo_set_operator(dc, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(dc);
-    cairo_restore(dc);
-  }
+  // Every paint starts from a cleared buffer, as if it were new: the background is drawn
+  // nearly opaque, and the last frame must not show through it.
+  cairo_save(dc);
+  cairo_set_operator(dc, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(dc);
+  cairo_restore(dc);
   DrawControl(dc, clip);
-  DrawCaret(dc, update);
+  DrawCaret(dc, clip);
   cairo_restore(dc);
   cairo_surface_flush(target);
   auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
   const int stride = cairo_image_surface_get_stride(target) / 4;
   if (m_layered) {
     // Pixels written without alpha but with colour are meant to be opaque.
-    for (int y = std::max(0, update.top); y < std::min(update.bottom, client.Height()); ++y)
-      for (int x = std::max(0, update.left); x < std::min(update.right, client.Width()); ++x) {
+    for (int y = std::max(0, clip.top); y < std::min(clip.bottom, client.Height()); ++y)
+      for (int x = std::max(0, clip.left); x < std::min(clip.right, client.Width()); ++x) {
         uint32_t& p = pixels[static_cast<size_t>(y) * stride + x];
         if ((p >> 24) == 0 && (p & 0xFFFFFF)) p |= 0xFF000000u;
       }
@@ -1110,7 +1180,7 @@ LRESULT PaintManager::OnPaint() {
     Win::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, Win::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     Win::PresentBuffer(m_hWnd, pixels, stride, client.Width(), client.Height(), client, true);
   } else {
-    Win::PresentBuffer(m_hWnd, pixels, stride, client.Width(), client.Height(), update, false);
+    Win::PresentBuffer(m_hWnd, pixels, stride, client.Width(), client.Height(), clip, false);
   }
   Win::EndPaint(m_hWnd);
   ++m_paintCount;

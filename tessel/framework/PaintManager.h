@@ -48,6 +48,13 @@ struct ImgResInfo {
 
 // Window timer ids handled before the control timer table.
 inline constexpr UINT kMessageHoldTimer = 66, kMessageFadeTimer = 88, kProgressTimer = 99, kCaretTimer = 6553;
+// Control timers are window timers too, with ids of their own: kControlTimerBase + 0..239.
+// A window's own timers (the program's, the overlay's, the caret's) use small ids, and
+// MWindow::SetTimer refuses this range, so the two never meet.
+inline constexpr UINT kControlTimerBase = 0x40000000, kControlTimerSlots = 240;
+inline constexpr bool IsControlTimerId(uintptr_t id) {
+  return id >= kControlTimerBase && id < kControlTimerBase + kControlTimerSlots;
+}
 
 class PaintManager : public RKTimer {
  public:
@@ -119,7 +126,8 @@ class PaintManager : public RKTimer {
   // Tooltip (one per window).
   void SetTooltip(const wchar_t* text, CRect rect);
   void ClearTooltip();
-  void HideTooltip();
+  // Hides the tip; when the pointer left its owner, the owner shows it again on re-entry.
+  void HideTooltip(bool pointerLeft);
   void SetTooltipCtrlID(int id) { m_tooltipOwner = id; }
   int GetTooltipCtrlID() const { return m_tooltipOwner; }
   CString GetTooltipText() const;
@@ -130,7 +138,7 @@ class PaintManager : public RKTimer {
   int ShowAirBladder(int show, int owner);
   MAirBladder* GetAirBladder() const { return m_airBladder.get(); }
 
-  // Control timers: window timers handed out from 0..239 (never 66, 88, 99).
+  // Control timers: one window timer per (control, key), ids from kControlTimerBase up.
   int SetTimer(MControl* control, UINT key, UINT ms);
   int KillTimer(MControl* control, UINT key);
   int KillTimer(MControl* control);
@@ -144,6 +152,8 @@ class PaintManager : public RKTimer {
   void KillMTimer();
   void AddMTimer(MControl* control);
   int DeleteFSTimer(MControl* control);
+  // On the timer thread the tick is handed to the window's thread; the controls' timers run
+  // there (at once when this is called on the window's thread).
   void OnMTimer(UINT id) override;
   UINT GetMTimerID() const { return m_mtimerId; }
 
@@ -238,21 +248,26 @@ class PaintManager : public RKTimer {
   void DrainPendingUpdates();
   void FlushGraveyard();
   void DrawBackground(HDC dc);
+  // `clip` grown by the rectangles of the visible controls it touches that capture their
+  // background in this paint.
+  CRect WithStaleControls(CRect clip);
   void DrawMessage(HDC dc);
   void OnTimerMessage(UINT id);
   void RouteMouse(UINT msg, WPARAM wParam, LPARAM lParam);
   void OnMouseMove(UINT flags, CPoint pt);
-  void OnLButtonDown(UINT flags, CPoint pt);
+  void OnLButtonDown(UINT flags, CPoint pt, bool doubleClick);
   void OnLButtonUp(UINT flags, CPoint pt);
   void OnMouseLeave();
   void OnDeactivate();
   void RouteKey(UINT vk);
+  void RunAnimationTick();
+  bool IsTopLevel(MControl* control);
   UINT NextTimerId();
   static UINT ModifierCode();
   template <class F>
   void ForEachTopLevel(bool areasToo, F&& f);
 
-  HWND m_hWnd = nullptr;
+  std::atomic<HWND> m_hWnd{nullptr};  // read by the animation timer's thread
   MWindow* m_owner = nullptr;
   std::thread::id m_uiThread;
   int m_init = 0;
@@ -285,6 +300,9 @@ class PaintManager : public RKTimer {
   std::vector<MControl*> m_mtimerControls;
   std::mutex m_mtimerLock;
   std::atomic<UINT> m_mtimerId{0};  // read by the timer thread, which may tick before SetMTimer returns
+  std::atomic<bool> m_tickQueued{false};
+  // Expires with this manager: a tick still queued for the window's thread checks it.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
   std::vector<PendingUpdate> m_pending;
   mutable std::mutex m_pendingLock;

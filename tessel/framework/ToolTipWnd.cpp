@@ -13,7 +13,9 @@ Font TipFont() { return Font{Manager::GetFontName(), kTipFontSize, 0}; }
 }  // namespace
 
 HWND ToolTipWnd::Create(HWND owner) {
-  return MWindow::Create(owner, L"tooltips_class32", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, CRect(0, 0, 10, 10));
+  // A tip never takes activation, not even when clicked.
+  return MWindow::Create(owner, L"tooltips_class32", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                         CRect(0, 0, 10, 10));
 }
 
 void ToolTipWnd::Activate(bool on, CRect anchor) {

@@ -2,8 +2,10 @@
 
 #include <cairo.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <memory>
+#include <thread>
 
 #include "tessel/controls/CArea.h"
 #include "tessel/controls/CCheckButton.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr UINT kExitTimer = 0x7E01;
 constexpr UINT kOpenChildMessage = WM_APP + 1;
+constexpr UINT kOpenPopupMessage = WM_APP + 2;
 constexpr uint32_t kCaptionColour = 0xFFB4B4B4;
 constexpr uint32_t kHeadingColour = 0xFFFFFFFF;
 constexpr uint32_t kAccent = 0xFF10A8FD;
@@ -133,6 +136,10 @@ void GalleryDialog::BuildOverview(MPanel& page) {
   open->SetImage(L"btn_apply.png", 4);
   open->SetFontWidth(13);
   open->SetTooltip(L"Opens a modal child dialog");
+  auto* list = static_cast<MButton*>(
+      page.CreateControl(L"MButton", kIdOpenPopup, CRect(840, 160, 940, 194), L"Open list", 1, 1));
+  list->SetImage(L"btn_apply.png", 4);
+  list->SetFontWidth(13);
   auto* check = static_cast<CCheckButton*>(
       page.CreateControl(L"CCheckButton", kIdCheck, CRect(720, 228, 1100, 252), L"A check box", 1, 1));
   check->SetImage(L"btn_checkbox.png", 8);
@@ -141,6 +148,13 @@ void GalleryDialog::BuildOverview(MPanel& page) {
       page.CreateControl(L"MButton", kIdDisabled, CRect(720, 290, 820, 324), L"Disabled", 1, 0));
   disabled->SetImage(L"btn_apply.png", 4);
   disabled->SetFontWidth(13);
+  // Reports every key the window routes to it (code 14 with the modifier code in lParam).
+  auto* keys = static_cast<MText*>(
+      page.CreateControl(L"MText", kIdKeys, CRect(840, 290, 1120, 324), L"Keys are reported here.", 1, 1));
+  keys->SetTextColor(kCaptionColour);
+  keys->SetFontWidth(13);
+  keys->SetRresponse(1);
+  keys->SetKeyNotify(1);
   auto* status = static_cast<MText*>(AddText(page, kIdStatus, CRect(720, 350, 1120, 450), L"Click a control.",
                                              kCaptionColour, 13));
   status->EnableMultiLine(1);
@@ -152,6 +166,8 @@ void GalleryDialog::BuildOverview(MPanel& page) {
 
 LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
   Say("notify %u %u %u %ld", id, code, wParam, static_cast<long>(lParam));
+  // F9 stands for a slow handler: whatever is typed meanwhile is read as one burst.
+  if (code == 14 && wParam == VK_F1 + 8) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   switch (id) {
     case kIdClose:
       if (code == 2) DoClose();
@@ -159,6 +175,9 @@ LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
     case kIdOpenChild:
       // After this click has been handled: the modal loop must not run inside the button.
       if (code == 2) PostMessageW(kOpenChildMessage);
+      break;
+    case kIdOpenPopup:
+      if (code == 2) PostMessageW(kOpenPopupMessage);
       break;
     case kIdCheck:
       if (auto* check = static_cast<CCheckButton*>(GetControl(kIdCheck)))
@@ -181,6 +200,10 @@ LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
 LRESULT GalleryDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kOpenChildMessage) {
     OpenChild();
+    return 1;
+  }
+  if (msg == kOpenPopupMessage) {
+    OpenPopup();
     return 1;
   }
   const LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
@@ -210,6 +233,34 @@ void GalleryDialog::OpenChild() {
   const UINT result = child.ShowModal(SW_SHOW);
   Say("child-result %u", result);
   Status(L"The child dialog closed with result " + std::to_wstring(result) + L".");
+}
+
+void GalleryDialog::OpenPopup() {
+  m_popup = std::make_unique<PopupList>();
+  CRect below(840, 196, 1040, 286);
+  ClientToScreen(below);
+  if (!m_popup->Create(GetSafeHwnd(), L"Gallery popup", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, below)) return;
+  Say("popup-shown");
+}
+
+void PopupList::InitUI(CRect client) {
+  GetPaintManager().SetBackColor(0x050505, 0x515151);
+  int y = 8;
+  for (const wchar_t* row : {L"First row", L"Second row"}) {
+    auto* text = static_cast<MText*>(CreateArea(L"MText", 1, CRect(12, y, client.right - 12, y + 30), row));
+    text->SetTextColor(kHeadingColour);
+    text->SetFontWidth(14);
+    y += 30;
+  }
+}
+
+int PopupList::OnNcActivate(int active) {
+  if (!active && !m_closing) {
+    m_closing = 1;
+    Say("popup-closed");
+    DoClose();
+  }
+  return 0;
 }
 
 void GalleryDialog::Status(const std::wstring& text) {

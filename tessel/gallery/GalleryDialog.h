@@ -5,6 +5,7 @@
 // what the user did.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "tessel/framework/MDialog.h"
@@ -31,6 +32,8 @@ enum ControlId : UINT {
   kIdCheck = 101,
   kIdDisabled = 102,
   kIdStatus = 103,
+  kIdOpenPopup = 104,
+  kIdKeys = 105,
   // Buttons
   kIdTimerButton = 233,
   // Ranges
@@ -39,6 +42,17 @@ enum ControlId : UINT {
   // Pictures
   kIdSlidingPicture = 431,
   kIdChildOk = 200,
+};
+
+// A drop-down list as the combo box opens one: a tool window that is active while it is
+// open and closes when it loses activation.
+class PopupList : public MDialog {
+ public:
+  void InitUI(CRect client) override;
+  int OnNcActivate(int active) override;
+
+ private:
+  int m_closing = 0;
 };
 
 class GalleryDialog : public MDialog {
@@ -64,12 +78,14 @@ class GalleryDialog : public MDialog {
   void BuildRanges(MPanel& page);
   void BuildPictures(MPanel& page);
   void OpenChild();
+  void OpenPopup();
   void Status(const std::wstring& text);
   bool WriteScreenshot();
 
   Options m_options;
   int m_painted = 0;
   int m_screenshotWritten = 0;
+  std::unique_ptr<PopupList> m_popup;
 };
 
 class ChildDialog : public MDialog {

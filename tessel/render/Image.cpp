@@ -73,7 +73,106 @@ std::unique_ptr<Image> Image::FromMemory(const uint8_t* data, size_t size) {
     return FromSurface(cairo_image_surface_create_from_png_stream(ReadPng, &reader));
   }
   if (std::memcmp(data, "GIF8", 4) == 0) return DecodeGif(data, size);
+  static const uint8_t kIcon[] = {0, 0, 1, 0}, kCursor[] = {0, 0, 2, 0};
+  if (std::memcmp(data, kIcon, 4) == 0 || std::memcmp(data, kCursor, 4) == 0) return DecodeIco(data, size);
   return nullptr;
+}
+
+// An .ico file: a directory of images of several sizes, each a PNG or a DIB (a BMP without
+// its file header, twice as tall: the colour rows, then a one-bit transparency mask). The
+// largest image is taken (the deepest of equal ones). Every offset and size is checked
+// against the file; anything inconsistent gives null.
+std::unique_ptr<Image> Image::DecodeIco(const uint8_t* data, size_t size) {
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(data[at] | (data[at + 1] << 8)); };
+  auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  const size_t count = u16(4);
+  if (count == 0 || 6 + count * 16 > size) return nullptr;
+  size_t best = 0;
+  uint64_t bestArea = 0;
+  uint32_t bestDepth = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t entry = 6 + i * 16;
+    const uint64_t w = data[entry] ? data[entry] : 256, h = data[entry + 1] ? data[entry + 1] : 256;
+    const uint32_t depth = u16(entry + 6);
+    if (w * h > bestArea || (w * h == bestArea && depth > bestDepth)) best = entry, bestArea = w * h, bestDepth = depth;
+  }
+  const size_t length = u32(best + 8), offset = u32(best + 12);
+  if (offset >= size || length > size - offset || length < 40) return nullptr;
+  const uint8_t* image = data + offset;
+  static const uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
+  if (std::memcmp(image, kPng, 4) == 0) return FromMemory(image, length);
+  return DecodeIconBitmap(image, length);
+}
+
+std::unique_ptr<Image> Image::DecodeIconBitmap(const uint8_t* dib, size_t size) {
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(dib[at] | (dib[at + 1] << 8)); };
+  auto u32 = [&](size_t at) { return u16(at) | (u16(at + 2) << 16); };
+  const uint32_t header = u32(0);
+  const int32_t width = static_cast<int32_t>(u32(4)), doubled = static_cast<int32_t>(u32(8));
+  const uint32_t depth = u16(14), compression = u32(16);
+  if (header < 40 || header > size || width <= 0 || width > 1024 || doubled <= 0 || doubled > 2048 || compression != 0)
+    return nullptr;
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) return nullptr;
+  const int height = doubled / 2;
+  if (height <= 0) return nullptr;
+  size_t paletteSize = 0;
+  if (depth <= 8) {
+    const uint32_t used = u32(32);
+    paletteSize = used && used < (1u << depth) ? used : (1u << depth);
+  }
+  const size_t palette = header, colours = palette + paletteSize * 4;
+  const size_t colourStride = ((static_cast<size_t>(width) * depth + 31) / 32) * 4;
+  const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  const size_t mask = colours + colourStride * height;
+  const bool hasMask = mask + maskStride * height <= size;
+  if (mask > size) return nullptr;
+
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  uint8_t* out = cairo_image_surface_get_data(surface);
+  const int outStride = cairo_image_surface_get_stride(surface);
+  bool anyAlpha = false;
+  std::vector<uint32_t> straight(static_cast<size_t>(width) * height);  // 0xAARRGGBB
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = dib + colours + colourStride * (height - 1 - y);  // rows are stored bottom up
+    for (int x = 0; x < width; ++x) {
+      uint32_t argb = 0;
+      if (depth == 32) {
+        argb = (uint32_t{row[x * 4 + 3]} << 24) | (uint32_t{row[x * 4 + 2]} << 16) | (uint32_t{row[x * 4 + 1]} << 8) |
+               row[x * 4];
+        anyAlpha |= row[x * 4 + 3] != 0;
+      } else if (depth == 24) {
+        argb = 0xFF000000u | (uint32_t{row[x * 3 + 2]} << 16) | (uint32_t{row[x * 3 + 1]} << 8) | row[x * 3];
+      } else {
+        const size_t bit = static_cast<size_t>(x) * depth;
+        const uint32_t index = (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+        if (index < paletteSize) {
+          const uint8_t* entry = dib + palette + index * 4;
+          argb = 0xFF000000u | (uint32_t{entry[2]} << 16) | (uint32_t{entry[1]} << 8) | entry[0];
+        }
+      }
+      straight[static_cast<size_t>(y) * width + x] = argb;
+    }
+  }
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* maskRow = hasMask ? dib + mask + maskStride * (height - 1 - y) : nullptr;
+    auto* dst = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * outStride);
+    for (int x = 0; x < width; ++x) {
+      uint32_t argb = straight[static_cast<size_t>(y) * width + x];
+      // Icons without an alpha channel (or with an empty one) take their shape from the mask.
+      if (depth != 32 || !anyAlpha) {
+        const bool transparent = maskRow && ((maskRow[x / 8] >> (7 - x % 8)) & 1);
+        argb = transparent ? 0 : (argb | 0xFF000000u);
+      }
+      dst[x] = Premultiply(argb >> 24, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return FromSurface(surface);
 }
 
 std::unique_ptr<Image> Image::DecodeGif(const uint8_t* data, size_t size) {

@@ -18,7 +18,8 @@ class Image {
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
-  // Null when the file is missing, not an image, or a GIF without frames.
+  // PNG, GIF (every frame) and ICO/CUR (the largest image). Null when the file is missing,
+  // not such an image, damaged, or a GIF without frames.
   static std::unique_ptr<Image> FromFile(const CString& path);
   static std::unique_ptr<Image> FromMemory(const uint8_t* data, size_t size);
   // Takes over a surface reference; null for a surface in an error state.
@@ -37,6 +38,8 @@ class Image {
  private:
   Image() = default;
   static std::unique_ptr<Image> DecodeGif(const uint8_t* data, size_t size);
+  static std::unique_ptr<Image> DecodeIco(const uint8_t* data, size_t size);
+  static std::unique_ptr<Image> DecodeIconBitmap(const uint8_t* dib, size_t size);
 
   std::vector<cairo_surface_t*> frames_;
   int width_ = 0;

@@ -111,6 +111,8 @@ HINSTANCE MRender::LibraryInstance() {
 
 std::unique_ptr<Image> MRender::LoadImageFromFile(const CString& path) { return Image::FromFile(path); }
 
+std::unique_ptr<Image> MRender::LoadIconFromFile(const CString& path) { return Image::FromFile(path); }
+
 std::unique_ptr<Image> MRender::LoadImageFromIDResource(UINT id, const CString& type, HINSTANCE instance) {
   const bool fromProgram = instance != LibraryInstance();
   std::vector<uint8_t> bytes;

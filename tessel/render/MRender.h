@@ -18,6 +18,9 @@ class MRender {
   // or of the library (LibraryInstance()); null when missing or undecodable.
   static std::unique_ptr<Image> LoadImageFromIDResource(UINT id, const CString& type, HINSTANCE instance);
   static HINSTANCE LibraryInstance();
+  // The icon of a file, for the tray and windows: an .ico file's largest image, or the file
+  // itself when it is an image the toolkit decodes. Program files here carry no icon: null.
+  static std::unique_ptr<Image> LoadIconFromFile(const CString& path);
 
   // Draws the source rectangle stretched over the destination rectangle.
   static void DrawImage(HDC dc, Image* image, const CRect& dst, int sx, int sy, int sw, int sh);

@@ -104,6 +104,16 @@ void HeadlessBackend::SetCursorNative(HWND hwnd, HCURSOR cursor) {
 
 void HeadlessBackend::ActivateNative(HWND hwnd) { Win::InputActivate(hwnd, true); }
 
+void HeadlessBackend::SetPopupGrab(HWND hwnd) {
+  std::lock_guard<std::mutex> g(mu_);
+  popupGrab_ = hwnd;
+}
+
+HWND HeadlessBackend::PopupGrab() const {
+  std::lock_guard<std::mutex> g(mu_);
+  return popupGrab_;
+}
+
 bool HeadlessBackend::Pump(bool wait, uint64_t deadlineMs) {
   if (!wait) return true;
   std::unique_lock<std::mutex> g(mu_);
@@ -167,14 +177,14 @@ void HeadlessBackend::MouseMove(HWND hwnd, int x, int y) {
   Win::InputMouseMove(under, pt);
 }
 
-void HeadlessBackend::MouseDown(HWND hwnd, int x, int y, int button) {
+void HeadlessBackend::MouseDown(HWND hwnd, int x, int y, int button, DWORD eventTime) {
   POINT pt = ToScreen(hwnd, x, y);
-  Win::InputMouseButton(WindowAt(pt), pt, button, true);
+  Win::InputMouseButton(WindowAt(pt), pt, button, true, eventTime);
 }
 
-void HeadlessBackend::MouseUp(HWND hwnd, int x, int y, int button) {
+void HeadlessBackend::MouseUp(HWND hwnd, int x, int y, int button, DWORD eventTime) {
   POINT pt = ToScreen(hwnd, x, y);
-  Win::InputMouseButton(WindowAt(pt), pt, button, false);
+  Win::InputMouseButton(WindowAt(pt), pt, button, false, eventTime);
 }
 
 void HeadlessBackend::Click(HWND hwnd, int x, int y, int button) {
@@ -190,6 +200,15 @@ void HeadlessBackend::Wheel(HWND hwnd, int x, int y, int delta) {
 void HeadlessBackend::KeyDown(UINT vk, wchar_t character) { Win::InputKey(vk, true, character); }
 void HeadlessBackend::KeyUp(UINT vk) { Win::InputKey(vk, false, 0); }
 void HeadlessBackend::Activate(HWND hwnd, bool active) { Win::InputActivate(hwnd, active); }
+void HeadlessBackend::CloseRequest(HWND hwnd) { Win::InputCloseRequest(hwnd); }
+
+void HeadlessBackend::DestroyFromOutside(HWND hwnd) {
+  {
+    std::lock_guard<std::mutex> g(mu_);
+    surfaces_.erase(hwnd);
+  }
+  Win::InputDestroyed(hwnd);
+}
 
 int HeadlessBackend::PumpPending() {
   int count = 0;

@@ -46,6 +46,9 @@ class HeadlessBackend : public Backend {
                bool alpha) override;
   void SetCursorNative(HWND hwnd, HCURSOR cursor) override;
   void ActivateNative(HWND hwnd) override;
+  void SetPopupGrab(HWND hwnd) override;
+  // The popup that holds the keyboard and pointer, null when none.
+  HWND PopupGrab() const;
   bool Pump(bool wait, uint64_t deadlineMs) override;
   void Wake() override;
   RECT ScreenRect() override;
@@ -60,13 +63,18 @@ class HeadlessBackend : public Backend {
   // Synthetic input at client coordinates of `hwnd` (points outside it are allowed: the
   // window below the pointer is found by hit testing, as a server would).
   void MouseMove(HWND hwnd, int x, int y);
-  void MouseDown(HWND hwnd, int x, int y, int button = 0);
-  void MouseUp(HWND hwnd, int x, int y, int button = 0);
+  // `eventTime` stamps the press or release as a native event would (0: the clock now).
+  void MouseDown(HWND hwnd, int x, int y, int button = 0, DWORD eventTime = 0);
+  void MouseUp(HWND hwnd, int x, int y, int button = 0, DWORD eventTime = 0);
   void Click(HWND hwnd, int x, int y, int button = 0);
   void Wheel(HWND hwnd, int x, int y, int delta);
   void KeyDown(UINT vk, wchar_t character = 0);
   void KeyUp(UINT vk);
   void Activate(HWND hwnd, bool active);
+  // What a window manager or another program may do to a window: ask it to close, or
+  // destroy its native window outright.
+  void CloseRequest(HWND hwnd);
+  void DestroyFromOutside(HWND hwnd);
 
   // Dispatches every message that is ready now (timers that are due included); returns the count.
   static int PumpPending();
@@ -90,6 +98,7 @@ class HeadlessBackend : public Backend {
   RECT screen_;
   RECT workArea_;
   std::map<HWND, Surface> surfaces_;
+  HWND popupGrab_ = nullptr;
 };
 
 }  // namespace Tessel

@@ -39,6 +39,10 @@ struct WindowRec {
   bool zoomed = false;
   bool destroying = false;
   bool popup = false;
+  bool topmost = false;
+  COLORREF layeredKey = 0;
+  BYTE layeredAlpha = 255;
+  DWORD layeredFlags = 0;
   RECT restoreRect;
   LONG_PTR userData = 0;
   std::map<std::wstring, void*> props;
@@ -53,9 +57,13 @@ struct SentState {
   LRESULT result = 0;
 };
 
+using KeyStates = std::array<uint8_t, 256>;
+
 struct QueueItem {
   MSG msg;
   std::shared_ptr<SentState> sent;
+  // Input messages carry the keys and buttons as they were when the input happened.
+  std::shared_ptr<const KeyStates> keys;
 };
 
 struct ThreadQueue {
@@ -64,6 +72,9 @@ struct ThreadQueue {
   std::condition_variable cv;
   bool quit = false;
   int quitCode = 0;
+  // GetKeyState's answer: the state of the last input message this thread took.
+  KeyStates keys{};
+  bool hasKeys = false;
 };
 
 struct TimerRec {
@@ -105,7 +116,8 @@ struct State {
   int lastClickButton = -1;
   uint64_t lastClickTime = 0;
   POINT lastClickPt;
-  HWND dragWnd = nullptr;
+  HWND pressWnd = nullptr;  // takes the mouse while a button pressed on it is down
+  HWND dragWnd = nullptr;   // moved by the mouse messages it is sent (a window drag)
   POINT dragLast;
   std::map<uintptr_t, PendingCall> calls;  // by the wParam of their WM_TESSEL_CALL
   uintptr_t nextCall = 1;
@@ -177,6 +189,20 @@ bool PostToWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   return true;
 }
 
+// An input message: it carries its own time (the native event's when the backend has one)
+// and the key state of that moment, which GetKeyState answers while it is handled.
+bool PostInputToWindow(HWND hwnd, UINT msg, WPARAM w, LPARAM l, DWORD time = 0) {
+  State& s = S();
+  WindowRec* rec = Find(hwnd);
+  if (!rec || rec->destroying) return false;
+  QueueItem item;
+  item.msg = {hwnd, msg, w, l, time ? time : static_cast<DWORD>(s.backend ? s.backend->NowMs() : 0), s.cursor};
+  item.keys = std::make_shared<const KeyStates>(s.keys);
+  s.queues[rec->thread].posted.push_back(std::move(item));
+  WakeThread(rec->thread);
+  return true;
+}
+
 WPARAM MouseKeyFlags() {
   const State& s = S();
   WPARAM f = 0;
@@ -231,7 +257,10 @@ bool PeekLocked(MSG* out, HWND filter, bool remove, Lock& lock) {
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!MatchesFilter(it->msg.hwnd, filter)) continue;
     *out = it->msg;
-    if (remove) q.posted.erase(it);
+    if (remove) {
+      if (it->keys) q.keys = *it->keys, q.hasKeys = true;
+      q.posted.erase(it);
+    }
     return true;
   }
   if (q.quit && !filter) {
@@ -293,21 +322,55 @@ void SendSize(HWND hwnd, WPARAM kind) {
   SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(rc.right, rc.bottom));
 }
 
+// To the top of its layer: topmost windows stay above all others.
 void RaiseLocked(HWND hwnd) {
   auto& z = S().zorder;
   z.erase(std::remove(z.begin(), z.end(), hwnd), z.end());
-  z.push_back(hwnd);
+  WindowRec* w = Find(hwnd);
+  auto at = z.end();
+  if (w && !w->topmost)
+    at = std::find_if(z.begin(), z.end(), [](HWND h) {
+      WindowRec* other = Find(h);
+      return other && other->topmost;
+    });
+  z.insert(at, hwnd);
 }
 
 void RequestActivation(HWND hwnd) {
   Backend* backend = nullptr;
+  bool popup = false;
   {
     Lock lock(S().mu);
     WindowRec* w = Find(hwnd);
-    if (!w || w->popup || (w->exStyle & WS_EX_NOACTIVATE)) return;
+    if (!w || (w->exStyle & WS_EX_NOACTIVATE)) return;
+    popup = w->popup;
     backend = S().backend.get();
   }
-  if (backend) backend->ActivateNative(hwnd);
+  // No window manager decides for popups: the window system activates them itself (and
+  // the backend makes sure the keyboard and the pointer reach them).
+  if (popup) InputActivate(hwnd, true);
+  else if (backend) backend->ActivateNative(hwnd);
+}
+
+bool IsActivePopupLocked() {
+  WindowRec* w = Find(S().active);
+  return w && w->popup;
+}
+
+// Whether `hwnd` is `popup` or one of the windows it owns (a submenu, its tip).
+bool WithinPopupLocked(HWND hwnd, HWND popup) {
+  for (WindowRec* w = Find(hwnd); w; w = Find(w->owner))
+    if (w->hwnd == popup) return true;
+  return false;
+}
+
+// A popup that goes away (hidden or destroyed) while active hands activation back.
+void GiveBackPopupActivation(HWND hwnd) {
+  {
+    Lock lock(S().mu);
+    if (S().active != hwnd || !IsActivePopupLocked()) return;
+  }
+  InputActivate(hwnd, false);
 }
 
 // The calls of a window that goes away. Their captures are released by the caller once it
@@ -332,9 +395,73 @@ void ForgetWindowLocked(HWND hwnd) {
   if (s.lastMouseWindow == hwnd) s.lastMouseWindow = nullptr;
   if (s.lastClickWnd == hwnd) s.lastClickWnd = nullptr;
   if (s.dragWnd == hwnd) s.dragWnd = nullptr;
+  if (s.pressWnd == hwnd) s.pressWnd = nullptr;
   s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(), [&](const TimerRec& t) { return t.hwnd == hwnd; }),
                  s.timers.end());
   s.zorder.erase(std::remove(s.zorder.begin(), s.zorder.end(), hwnd), s.zorder.end());
+}
+
+// The pixels of `rect` as a layered window shows them: opaque unless `alpha`, pixels whose
+// colour is the key transparent, everything scaled by the constant alpha. Premultiplied ARGB;
+// the key is compared with the straight colour, so a fill drawn nearly opaque still matches.
+std::vector<uint32_t> ApplyLayering(const uint32_t* pixels, int stride, int width, int height, const RECT& rect,
+                                   bool alpha, COLORREF key, BYTE constantAlpha, DWORD flags) {
+  std::vector<uint32_t> out(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+  const uint32_t keyRgb = ((key & 0xFF) << 16) | (key & 0xFF00) | ((key >> 16) & 0xFF);
+  for (int y = std::max(0, rect.top); y < std::min(rect.bottom, height); ++y)
+    for (int x = std::max(0, rect.left); x < std::min(rect.right, width); ++x) {
+      uint32_t p = pixels[static_cast<size_t>(y) * stride + x];
+      const uint32_t a = p >> 24;
+      bool keyed = false;
+      if ((flags & LWA_COLORKEY) && a) {
+        auto straight = [&](int shift) { return (((p >> shift) & 0xFF) * 255 + a / 2) / a; };
+        keyed = ((straight(16) << 16) | (straight(8) << 8) | straight(0)) == keyRgb;
+      }
+      if (keyed) p = 0;
+      else if (!alpha) p |= 0xFF000000u;
+      if (flags & LWA_ALPHA) {
+        auto scale = [&](int shift) { return (((p >> shift) & 0xFF) * constantAlpha + 127) / 255 << shift; };
+        p = scale(24) | scale(16) | scale(8) | scale(0);
+      }
+      out[static_cast<size_t>(y) * width + x] = p;
+    }
+  return out;
+}
+
+// A press on a window's background hands the window to the mouse (WM_NCLBUTTONDOWN with
+// HTCAPTION). A window manager moves it when it can and the button is still down. Otherwise
+// the window follows the mouse messages queued for it from the press on, so that a quick flick
+// whose release was read before the press was handled still moves it all the way.
+void BeginWindowDrag(HWND hwnd, POINT screen) {
+  if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) && B().BeginSystemMove(hwnd, screen)) {
+    Lock lock(S().mu);
+    S().pressWnd = nullptr;  // the window manager has the mouse until the release
+    return;
+  }
+  Lock lock(S().mu);
+  if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;  // the press being handled
+  S().dragWnd = hwnd;
+  S().dragLast = screen;
+}
+
+// Moves the dragged window by a mouse message sent to it; true when the message was the
+// drag's (and is not delivered). The release ends the drag and is not a click.
+bool DragsWindow(const MSG& msg) {
+  if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) return false;
+  RECT to;
+  {
+    Lock lock(S().mu);
+    State& s = S();
+    if (!s.dragWnd || s.dragWnd != msg.hwnd) return false;
+    WindowRec* w = Find(msg.hwnd);
+    if (!w) return false;
+    const int dx = msg.pt.x - s.dragLast.x, dy = msg.pt.y - s.dragLast.y;
+    s.dragLast = msg.pt;
+    to = {w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
+    if (msg.message == WM_LBUTTONUP || !(msg.wParam & MK_LBUTTON)) s.dragWnd = nullptr;
+  }
+  SetWindowPos(msg.hwnd, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
 }
 
 }  // namespace
@@ -366,7 +493,7 @@ void ResetWindowSystem() {
   s.queues.clear();
   s.timers.clear();
   s.classes.clear();
-  s.capture = s.active = s.tracked = s.lastMouseWindow = s.lastClickWnd = s.dragWnd = nullptr;
+  s.capture = s.active = s.tracked = s.lastMouseWindow = s.lastClickWnd = s.dragWnd = s.pressWnd = nullptr;
   s.hoverPending = false;
   s.keys.fill(0);
   s.cursorShape = IDC_ARROW;
@@ -414,9 +541,10 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* tit
     rec.restoreRect = rec.rect;
     rec.owner = Find(parent) ? parent : nullptr;
     rec.popup = (exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) != 0;
+    rec.topmost = (exStyle & WS_EX_TOPMOST) != 0;
     params = {rec.rect, rec.title, rec.popup, true, rec.owner};
     s.windows.emplace(Key(hwnd), std::move(rec));
-    s.zorder.push_back(hwnd);
+    RaiseLocked(hwnd);
   }
   if (!B().CreateNative(hwnd, params)) {
     Lock lock(S().mu);
@@ -456,6 +584,7 @@ bool DestroyWindow(HWND hwnd) {
       if (other.owner == hwnd && !other.destroying) owned.push_back(other.hwnd);
   }
   for (HWND h : owned) DestroyWindow(h);
+  GiveBackPopupActivation(hwnd);
   {
     Lock lock(S().mu);
     WindowRec* w = Find(hwnd);
@@ -528,10 +657,14 @@ bool ShowWindow(HWND hwnd, int cmd) {
       w->invalid = ClientOf(*w);
       RaiseLocked(hwnd);
     }
-    if (!w->visible && S().active == hwnd) S().active = nullptr;
+    if (!w->visible && S().active == hwnd && !w->popup) S().active = nullptr;
     if (w->visible) WakeThread(w->thread);
   }
-  if (move) B().MoveNative(hwnd, moveTo);
+  if (cmd == SW_HIDE) GiveBackPopupActivation(hwnd);
+  if (move) {
+    B().MoveNative(hwnd, moveTo);
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(moveTo.left, moveTo.top));
+  }
   if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) B().MinimizeNative(hwnd);
   else B().ShowNative(hwnd, cmd != SW_HIDE);
   if (sizeKind != ~WPARAM{0}) SendSize(hwnd, sizeKind);
@@ -701,12 +834,21 @@ bool GetWindowRect(HWND hwnd, RECT* rect) {
   return true;
 }
 
-bool SetWindowPos(HWND hwnd, HWND /*after*/, int x, int y, int cx, int cy, UINT flags) {
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
   RECT before, after;
+  int topmostChange = -1;
   {
     Lock lock(S().mu);
     WindowRec* w = Find(hwnd);
     if (!w || w->destroying) return false;
+    if (!(flags & SWP_NOZORDER)) {
+      if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+        const bool topmost = insertAfter == HWND_TOPMOST;
+        if (w->topmost != topmost) topmostChange = topmost ? 1 : 0;
+        w->topmost = topmost;
+      }
+      if (insertAfter != HWND_BOTTOM) RaiseLocked(hwnd);
+    }
     before = after = w->rect;
     if (!(flags & SWP_NOMOVE)) {
       after.right = x + (after.right - after.left), after.bottom = y + (after.bottom - after.top);
@@ -725,8 +867,12 @@ bool SetWindowPos(HWND hwnd, HWND /*after*/, int x, int y, int cx, int cy, UINT 
     w->rect = after;
     if (sized) w->invalid = ClientOf(*w);
   }
-  if (after.left != before.left || after.top != before.top || sized) B().MoveNative(hwnd, after);
+  const bool moved = after.left != before.left || after.top != before.top;
+  if (topmostChange >= 0) B().SetTopmostNative(hwnd, topmostChange == 1);
+  if (moved || sized) B().MoveNative(hwnd, after);
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+  // Moves the toolkit makes itself are reported as the window manager's are.
+  if (moved) SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(after.left, after.top));
   if (sized) SendSize(hwnd, SIZE_RESTORED);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
@@ -753,6 +899,32 @@ bool ScreenToClient(HWND hwnd, POINT* pt) {
   if (!w || !pt) return false;
   pt->x -= w->rect.left, pt->y -= w->rect.top;
   return true;
+}
+
+bool SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+  Lock lock(S().mu);
+  WindowRec* w = Find(hwnd);
+  if (!w || w->destroying) return false;
+  w->layeredKey = key & 0xFFFFFF, w->layeredAlpha = alpha, w->layeredFlags = flags & (LWA_COLORKEY | LWA_ALPHA);
+  w->invalid = ClientOf(*w);
+  WakeThread(w->thread);
+  return true;
+}
+
+bool GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+  Lock lock(S().mu);
+  WindowRec* w = Find(hwnd);
+  if (!w) return false;
+  if (key) *key = w->layeredKey;
+  if (alpha) *alpha = w->layeredAlpha;
+  if (flags) *flags = w->layeredFlags;
+  return true;
+}
+
+bool IsTopmost(HWND hwnd) {
+  Lock lock(S().mu);
+  WindowRec* w = Find(hwnd);
+  return w && w->topmost;
 }
 
 bool SetWindowIcon(HWND hwnd, int width, int height, const uint32_t* argb) {
@@ -842,10 +1014,16 @@ bool TrackMouseEvent(DWORD flags, HWND hwnd, DWORD hoverMs) {
 SHORT GetKeyState(int vk) {
   if (vk < 0 || vk > 255) return 0;
   Lock lock(S().mu);
-  return (S().keys[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+  const ThreadQueue& q = S().queues[std::this_thread::get_id()];
+  const KeyStates& keys = q.hasKeys ? q.keys : S().keys;
+  return (keys[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
 }
 
-SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+SHORT GetAsyncKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  Lock lock(S().mu);
+  return (S().keys[vk] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+}
 
 bool GetCursorPos(POINT* pt) {
   if (!pt) return false;
@@ -924,8 +1102,17 @@ bool UpdateWindow(HWND hwnd) {
 
 void PresentBuffer(HWND hwnd, const uint32_t* pixels, int stridePixels, int width, int height, const RECT& rect,
                    bool alpha) {
-  if (!IsWindow(hwnd) || !pixels) return;
-  B().Present(hwnd, pixels, stridePixels, width, height, rect, alpha);
+  COLORREF key = 0;
+  BYTE constantAlpha = 255;
+  DWORD flags = 0;
+  if (!pixels || !GetLayeredWindowAttributes(hwnd, &key, &constantAlpha, &flags) || !IsWindow(hwnd)) return;
+  if (!flags) {
+    B().Present(hwnd, pixels, stridePixels, width, height, rect, alpha);
+    return;
+  }
+  const std::vector<uint32_t> layered = ApplyLayering(pixels, stridePixels, width, height, rect, alpha, key,
+                                                      constantAlpha, flags);
+  B().Present(hwnd, layered.data(), width, width, height, rect, true);
 }
 
 bool PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -1036,6 +1223,7 @@ bool TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
+  if (DragsWindow(*msg)) return 0;
   if (msg->message == WM_TESSEL_CALL) {
     std::function<void()> call;
     {
@@ -1072,17 +1260,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       return 1;
     case WM_NCLBUTTONDOWN:
-      if (wParam == static_cast<WPARAM>(HTCAPTION)) {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (B().BeginSystemMove(hwnd, pt)) return 0;
-        Lock lock(S().mu);
-        if (S().keys[VK_LBUTTON] & 0x80) {
-          S().dragWnd = hwnd;
-          S().dragLast = pt;
-        }
-      }
+      if (wParam == static_cast<WPARAM>(HTCAPTION)) BeginWindowDrag(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
     case WM_SETICON:
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(hwnd, WM_CLOSE, 0, 0);
       return 0;
     default:
       return 0;
@@ -1161,74 +1344,64 @@ RECT GetWorkArea() {
 }
 
 void InputMouseMove(HWND under, POINT screen) {
-  HWND moveWnd = nullptr;
-  RECT moveTo{};
-  {
-    Lock lock(S().mu);
-    State& s = S();
-    s.cursor = screen;
-    if (s.dragWnd) {
-      WindowRec* w = Find(s.dragWnd);
-      if (w && (s.keys[VK_LBUTTON] & 0x80)) {
-        const int dx = screen.x - s.dragLast.x, dy = screen.y - s.dragLast.y;
-        s.dragLast = screen;
-        w->rect = {w->rect.left + dx, w->rect.top + dy, w->rect.right + dx, w->rect.bottom + dy};
-        moveWnd = s.dragWnd, moveTo = w->rect;
-      } else {
-        s.dragWnd = nullptr;
-      }
-    }
-    if (!moveWnd) {
-      s.lastMouseWindow = under;
-      HWND target = s.capture ? s.capture : under;
-      if (s.tracked && s.tracked != target && !s.capture) {
-        if (s.trackFlags & TME_LEAVE) PostToWindow(s.tracked, WM_MOUSELEAVE, 0, 0);
-        s.tracked = nullptr, s.hoverPending = false;
-      }
-      WindowRec* w = Find(target);
-      if (w && w->enabled) {
-        PostToWindow(target, WM_MOUSEMOVE, MouseKeyFlags(), ClientPointParam(*w, screen));
-        if (s.tracked == target && (s.trackFlags & TME_HOVER) && s.hoverPending) s.hoverDue = Now() + s.hoverMs;
-      }
-    }
+  Lock lock(S().mu);
+  State& s = S();
+  s.cursor = screen;
+  s.lastMouseWindow = under;
+  const HWND target = s.capture ? s.capture : s.pressWnd ? s.pressWnd : under;
+  if (s.tracked && s.tracked != target && !s.capture) {
+    if (s.trackFlags & TME_LEAVE) PostToWindow(s.tracked, WM_MOUSELEAVE, 0, 0);
+    s.tracked = nullptr, s.hoverPending = false;
   }
-  if (moveWnd) B().MoveNative(moveWnd, moveTo);
+  WindowRec* w = Find(target);
+  if (!w || !w->enabled) return;
+  PostInputToWindow(target, WM_MOUSEMOVE, MouseKeyFlags(), ClientPointParam(*w, screen));
+  if (s.tracked == target && (s.trackFlags & TME_HOVER) && s.hoverPending) s.hoverDue = Now() + s.hoverMs;
 }
 
-void InputMouseButton(HWND under, POINT screen, int button, bool down) {
+void InputMouseButton(HWND under, POINT screen, int button, bool down, DWORD time) {
   static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
   static constexpr UINT kDbl[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
   static constexpr int kVk[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
   if (button < 0 || button > 2) return;
+  HWND lostPopup = nullptr;
+  if (down) {
+    Lock lock(S().mu);
+    if (IsActivePopupLocked() && !WithinPopupLocked(under, S().active)) lostPopup = S().active;
+  }
+  // A press outside an active popup takes its activation first; the press itself then goes
+  // where it would have gone.
+  if (lostPopup) InputActivate(lostPopup, false);
   HWND activate = nullptr;
   {
     Lock lock(S().mu);
     State& s = S();
     s.cursor = screen;
     s.keys[kVk[button]] = down ? 0x80 : 0;
-    if (!down && button == 0 && s.dragWnd) {
-      s.dragWnd = nullptr;  // the end of a window move is not a click
-      return;
-    }
-    HWND target = s.capture ? s.capture : under;
+    const bool anyDown = (s.keys[VK_LBUTTON] | s.keys[VK_RBUTTON] | s.keys[VK_MBUTTON]) & 0x80;
+    const HWND target = s.capture ? s.capture : s.pressWnd ? s.pressWnd : under;
+    if (!anyDown) s.pressWnd = nullptr;
     WindowRec* w = Find(target);
     if (!w || !w->enabled) return;
+    if (down && !s.pressWnd) s.pressWnd = target;
     UINT msg = down ? kDown[button] : kUp[button];
     if (down) {
-      const uint64_t now = Now();
+      // Double clicks are timed by the events' own clock: a late read of the queue must
+      // neither make one nor break one.
+      const uint64_t at = time ? time : Now();
       const bool dbl = (w->classStyle & CS_DBLCLKS) && s.lastClickWnd == target && s.lastClickButton == button &&
-                       now - s.lastClickTime <= GetDoubleClickTime() && std::abs(screen.x - s.lastClickPt.x) <= 2 &&
+                       at - s.lastClickTime <= GetDoubleClickTime() && std::abs(screen.x - s.lastClickPt.x) <= 2 &&
                        std::abs(screen.y - s.lastClickPt.y) <= 2;
       if (dbl) {
         msg = kDbl[button];
         s.lastClickButton = -1;
       } else {
-        s.lastClickWnd = target, s.lastClickButton = button, s.lastClickTime = now, s.lastClickPt = screen;
+        s.lastClickWnd = target, s.lastClickButton = button, s.lastClickTime = at, s.lastClickPt = screen;
       }
-      if (!s.capture && s.active != target && !w->popup) activate = target;
+      if (!s.capture && s.active != target) activate = target;
     }
-    PostToWindow(target, msg, MouseKeyFlags(), ClientPointParam(*w, screen));
+    PostInputToWindow(target, msg, MouseKeyFlags(), ClientPointParam(*w, screen), time);
   }
   if (activate) RequestActivation(activate);
 }
@@ -1241,7 +1414,7 @@ void InputWheel(HWND under, POINT screen, int delta) {
   WindowRec* w = Find(target);
   if (!w || !w->enabled) return;
   const WPARAM wp = (static_cast<WPARAM>(static_cast<WORD>(static_cast<SHORT>(delta))) << 16) | MouseKeyFlags();
-  PostToWindow(target, WM_MOUSEWHEEL, wp, MAKELPARAM(screen.x, screen.y));
+  PostInputToWindow(target, WM_MOUSEWHEEL, wp, MAKELPARAM(screen.x, screen.y));
 }
 
 void InputPointerLeft(HWND hwnd) {
@@ -1256,6 +1429,19 @@ void InputPointerLeft(HWND hwnd) {
 
 void InputKey(UINT vk, bool down, wchar_t character) {
   if (vk > 255) return;
+  if (vk == VK_ESCAPE && down) {
+    HWND popup = nullptr;
+    {
+      Lock lock(S().mu);
+      S().keys[vk] = 0x80;
+      if (IsActivePopupLocked()) popup = S().active;
+    }
+    // Escape dismisses an active popup: it loses activation, which is how popups close.
+    if (popup) {
+      InputActivate(popup, false);
+      return;
+    }
+  }
   Lock lock(S().mu);
   State& s = S();
   s.keys[vk] = down ? 0x80 : 0;
@@ -1268,15 +1454,19 @@ void InputKey(UINT vk, bool down, wchar_t character) {
   const UINT msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lp = 1 | (down ? 0 : (LPARAM{3} << 30));
   if (down && character) lp |= static_cast<LPARAM>(static_cast<uint64_t>(character) << 32);
-  PostToWindow(s.active, msg, vk, lp);
+  PostInputToWindow(s.active, msg, vk, lp);
 }
 
 void InputActivate(HWND hwnd, bool active) {
   HWND deactivated = nullptr, activated = nullptr;
+  Backend* backend = nullptr;
+  HWND grab = nullptr;
+  bool grabChanges = false;
   {
     Lock lock(S().mu);
     State& s = S();
     WindowRec* w = Find(hwnd);
+    const bool popupWasActive = IsActivePopupLocked();
     if (active) {
       if (!w || w->destroying || s.active == hwnd) return;
       deactivated = s.active;
@@ -1284,9 +1474,19 @@ void InputActivate(HWND hwnd, bool active) {
     } else {
       if (s.active != hwnd) return;
       deactivated = hwnd;
-      s.active = nullptr;
+      // A popup that loses activation gives it back to its owner; other windows leave the
+      // choice to the window manager.
+      WindowRec* owner = w && w->popup ? Find(w->owner) : nullptr;
+      activated = owner && owner->visible && !owner->destroying ? owner->hwnd : nullptr;
+      s.active = activated;
+    }
+    if (IsActivePopupLocked() || popupWasActive) {
+      grabChanges = true;
+      grab = IsActivePopupLocked() ? s.active : nullptr;
+      backend = s.backend.get();
     }
   }
+  if (grabChanges && backend) backend->SetPopupGrab(grab);
   if (deactivated) {
     SendMessageW(deactivated, WM_NCACTIVATE, 0, 0);
     SendMessageW(deactivated, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(activated));
@@ -1317,7 +1517,15 @@ void InputConfigure(HWND hwnd, const RECT& screen) {
 
 void InputCloseRequest(HWND hwnd) {
   Lock lock(S().mu);
-  PostToWindow(hwnd, WM_CLOSE, 0, 0);
+  WindowRec* w = Find(hwnd);
+  // A disabled window (the owner of a running modal dialog) cannot be closed.
+  if (!w || w->destroying || !w->enabled) return;
+  PostToWindow(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void InputDestroyed(HWND hwnd) {
+  // On the window's own thread, in order with what is already queued for it.
+  PostCall(hwnd, [hwnd] { DestroyWindow(hwnd); });
 }
 
 std::vector<HWND> VisibleWindowsBottomUp() {

@@ -47,6 +47,11 @@ class Backend {
   virtual void SetCursorNative(HWND, HCURSOR) {}
   // Routes every pointer event to `hwnd` (null: ends it) even outside its rectangle.
   virtual void SetCaptureNative(HWND) {}
+  // While a popup is active (null: none), the keyboard and the pointer go to the program even
+  // outside its windows, so that the popup gets its keys and hears a press outside it.
+  virtual void SetPopupGrab(HWND) {}
+  // Keeps the window above the others (a window manager's "above" state, else raising it).
+  virtual void SetTopmostNative(HWND, bool) {}
   // Asks for activation. A backend without a window manager reports it back at once.
   virtual void ActivateNative(HWND hwnd) = 0;
   // Reads native events (feeding them to the input entry points below). With wait set it
@@ -97,6 +102,11 @@ bool MoveWindow(HWND hwnd, int x, int y, int cx, int cy, bool repaint);
 bool ClientToScreen(HWND hwnd, POINT* pt);
 bool ScreenToClient(HWND hwnd, POINT* pt);
 bool SetWindowIcon(HWND hwnd, int width, int height, const uint32_t* argb);
+// A layered window's colour key (pixels of that COLORREF colour are transparent) and constant
+// alpha, applied to everything the window presents from now on.
+bool SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+bool GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+bool IsTopmost(HWND hwnd);
 
 // Focus, activation, capture.
 HWND SetFocus(HWND hwnd);
@@ -107,6 +117,8 @@ HWND SetCapture(HWND hwnd);
 bool ReleaseCapture();
 HWND GetCapture();
 bool TrackMouseEvent(DWORD flags, HWND hwnd, DWORD hoverMs);
+// The key as it was when the input message this thread is handling happened (the live state
+// for a thread that has handled none); GetAsyncKeyState is always the live state.
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);
 bool GetCursorPos(POINT* pt);
@@ -153,13 +165,19 @@ HCURSOR LoadCursorW(HCURSOR id);
 
 // Raw input from a backend (screen coordinates; `under` is the window below the pointer).
 void InputMouseMove(HWND under, POINT screen);
-void InputMouseButton(HWND under, POINT screen, int button, bool down);  // 0 left, 1 right, 2 middle
+// Buttons: 0 left, 1 right, 2 middle. `time` is the event's own timestamp in milliseconds
+// (0: the backend's clock now); double clicks are timed by it.
+void InputMouseButton(HWND under, POINT screen, int button, bool down, DWORD time = 0);
 void InputWheel(HWND under, POINT screen, int delta);
 void InputPointerLeft(HWND hwnd);
 void InputKey(UINT vk, bool down, wchar_t character);
 void InputActivate(HWND hwnd, bool active);
 void InputConfigure(HWND hwnd, const RECT& screen);
+// The user asked to close the window from outside (the window manager's close): the window
+// gets WM_SYSCOMMAND SC_CLOSE, unless it is disabled.
 void InputCloseRequest(HWND hwnd);
+// The native window was destroyed from outside: the window follows on its own thread.
+void InputDestroyed(HWND hwnd);
 
 // The windows in stacking order, bottom first (for hit testing by backends without a server).
 std::vector<HWND> VisibleWindowsBottomUp();

@@ -20,6 +20,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ class X11Native final : public Backend {
                            "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON", "_NET_WORKAREA",
                            "_NET_WM_MOVERESIZE", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK",
                            "_NET_ACTIVE_WINDOW", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                           "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_PID"};
+                           "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_PID",
+                           "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"};
     static_assert(sizeof names / sizeof *names == kAtomCount);
     XInternAtoms(display_, const_cast<char**>(names), kAtomCount, False, atoms_);
     ChooseVisual();
@@ -136,9 +138,14 @@ class X11Native final : public Backend {
     std::lock_guard<std::mutex> g(mu_);
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
-    if (grabbed_ == hwnd) XUngrabPointer(display_, CurrentTime), grabbed_ = nullptr;
+    if (grabbed_ == hwnd) grabbed_ = nullptr;
+    if (popupGrab_ == hwnd) {
+      popupGrab_ = nullptr;
+      XUngrabKeyboard(display_, CurrentTime);
+    }
+    if (!grabbed_ && !popupGrab_) XUngrabPointer(display_, CurrentTime);
     XFreeGC(display_, it->second.gc);
-    XDestroyWindow(display_, it->second.xid);
+    if (!it->second.gone) XDestroyWindow(display_, it->second.xid);
     byXid_.erase(it->second.xid);
     windows_.erase(it);
     XFlush(display_);
@@ -152,6 +159,7 @@ class X11Native final : public Backend {
     win->wantIconic = false;
     if (show) {
       XMapRaised(display_, win->xid);
+      if (!win->topmost) RaiseTopmostWithoutManager();
     } else if (win->popup) {
       XUnmapWindow(display_, win->xid);
     } else {
@@ -280,18 +288,61 @@ class X11Native final : public Backend {
   void SetCaptureNative(HWND hwnd) override {
     std::lock_guard<std::mutex> g(mu_);
     if (!hwnd) {
-      if (grabbed_) XUngrabPointer(display_, CurrentTime);
       grabbed_ = nullptr;
+      // An active popup keeps the pointer: it must hear a press outside it.
+      if (NativeWindow* popup = Lookup(popupGrab_)) GrabPointer(*popup);
+      else XUngrabPointer(display_, CurrentTime);
       XFlush(display_);
       return;
     }
     NativeWindow* win = Lookup(hwnd);
     if (!win) return;
-    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
-    // owner_events: our other windows still see their own events; the rest go to `hwnd`.
-    if (XGrabPointer(display_, win->xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
-        GrabSuccess)
-      grabbed_ = hwnd;
+    if (GrabPointer(*win)) grabbed_ = hwnd;
+    XFlush(display_);
+  }
+
+  void SetTopmostNative(HWND hwnd, bool topmost) override {
+    std::lock_guard<std::mutex> g(mu_);
+    NativeWindow* win = Lookup(hwnd);
+    if (!win) return;
+    win->topmost = topmost;
+    if (WindowManagerRunning() && !win->popup) {
+      // The state list is read at map time; a mapped window asks the window manager.
+      if (win->mapped) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = win->xid;
+        ev.xclient.message_type = atoms_[kNetWmState];
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = topmost ? 1 : 0;  // add or remove
+        ev.xclient.data.l[1] = static_cast<long>(atoms_[kNetWmStateAbove]);
+        ev.xclient.data.l[3] = 1;  // from an application
+        XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+      } else if (topmost) {
+        Atom above = atoms_[kNetWmStateAbove];
+        XChangeProperty(display_, win->xid, atoms_[kNetWmState], XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&above), 1);
+      } else {
+        XDeleteProperty(display_, win->xid, atoms_[kNetWmState]);
+      }
+    } else if (topmost) {
+      XRaiseWindow(display_, win->xid);
+    }
+    XFlush(display_);
+  }
+
+  void SetPopupGrab(HWND hwnd) override {
+    std::lock_guard<std::mutex> g(mu_);
+    if (popupGrab_ && popupGrab_ != hwnd) {
+      XUngrabKeyboard(display_, CurrentTime);
+      if (!grabbed_) XUngrabPointer(display_, CurrentTime);
+    }
+    popupGrab_ = hwnd;
+    if (NativeWindow* win = Lookup(hwnd)) {
+      // A window that is not viewable yet cannot be grabbed; its MapNotify does it.
+      if (win->mapped) GrabForPopup(*win);
+      else win->grabOnMap = true;
+    }
     XFlush(display_);
   }
 
@@ -380,6 +431,8 @@ class X11Native final : public Backend {
     kNetWmWindowTypeDialog,
     kNetWmWindowTypeTooltip,
     kNetWmPid,
+    kNetWmState,
+    kNetWmStateAbove,
     kAtomCount
   };
 
@@ -393,6 +446,9 @@ class X11Native final : public Backend {
     bool wantMapped = false;
     bool wantIconic = false;
     bool focusOnMap = false;
+    bool grabOnMap = false;
+    bool topmost = false;
+    bool gone = false;  // destroyed by someone else: no more requests for it
     RECT rect;
     std::deque<RECT> requested;  // moves asked of the server and not yet confirmed
   };
@@ -401,7 +457,7 @@ class X11Native final : public Backend {
   // window system calls back into this backend, and its lock comes first).
   struct Raw {
     enum Kind { kMove, kButton, kWheel, kLeave, kKey, kFocusIn, kFocusOut, kConfigure, kExpose, kClose, kMapped,
-                kUnmapped, kReleaseAfterMove } kind;
+                kUnmapped, kReleaseAfterMove, kDestroyed } kind;
     HWND hwnd = nullptr;
     POINT screen;
     RECT rect;
@@ -409,6 +465,7 @@ class X11Native final : public Backend {
     bool down = false;
     UINT vk = 0;
     wchar_t character = 0;
+    unsigned long time = 0;  // the server's timestamp of a button event
   };
 
   void ChooseVisual() {
@@ -471,9 +528,10 @@ class X11Native final : public Backend {
                     reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
   }
 
+  // Null for a window someone else destroyed: nothing is asked of it any more.
   NativeWindow* Lookup(HWND hwnd) {
     auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : &it->second;
+    return it == windows_.end() || it->second.gone ? nullptr : &it->second;
   }
 
   HWND HwndOf(Window xid) const {
@@ -534,6 +592,31 @@ class X11Native final : public Backend {
     return cursor;
   }
 
+  // owner_events: our other windows still see their own events; the rest go to `win`.
+  bool GrabPointer(const NativeWindow& win) {
+    if (win.gone) return false;
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    return XGrabPointer(display_, win.xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+           GrabSuccess;
+  }
+
+  // Keys typed anywhere reach the program (the window system gives them to the popup), and
+  // a press outside our windows is reported to the popup, which loses activation by it.
+  void GrabForPopup(NativeWindow& win) {
+    win.grabOnMap = false;
+    if (win.gone) return;
+    XGrabKeyboard(display_, win.xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    GrabPointer(win);
+  }
+
+  // Without a window manager nothing keeps topmost windows above: each window shown is
+  // followed by raising them again.
+  void RaiseTopmostWithoutManager() {
+    if (WindowManagerRunning()) return;
+    for (auto& [hwnd, win] : windows_)
+      if (win.topmost && win.mapped && !win.gone) XRaiseWindow(display_, win.xid);
+  }
+
   bool HasQueuedEvents() {
     std::lock_guard<std::mutex> g(mu_);
     return XPending(display_) > 0;
@@ -566,14 +649,21 @@ class X11Native final : public Backend {
       XNextEvent(display_, &ev);
       Translate(ev, batch);
     }
-    // A burst of configure events (a window being dragged) needs only its last one.
+    // A burst of configure events (a window being dragged) needs only its last one; a window
+    // destroyed from outside was unmapped on the way, which is no minimising.
     std::map<HWND, size_t> lastConfigure;
-    for (size_t i = 0; i < batch.size(); ++i)
+    std::set<HWND> destroyed;
+    for (size_t i = 0; i < batch.size(); ++i) {
       if (batch[i].kind == Raw::kConfigure) lastConfigure[batch[i].hwnd] = i;
+      if (batch[i].kind == Raw::kDestroyed) destroyed.insert(batch[i].hwnd);
+    }
     std::vector<Raw> kept;
     kept.reserve(batch.size());
-    for (size_t i = 0; i < batch.size(); ++i)
-      if (batch[i].kind != Raw::kConfigure || lastConfigure[batch[i].hwnd] == i) kept.push_back(batch[i]);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (batch[i].kind == Raw::kConfigure && lastConfigure[batch[i].hwnd] != i) continue;
+      if (batch[i].kind == Raw::kUnmapped && destroyed.count(batch[i].hwnd)) continue;
+      kept.push_back(batch[i]);
+    }
     return kept;
   }
 
@@ -585,6 +675,7 @@ class X11Native final : public Backend {
     const HWND hwnd = HwndOf(ev.xany.window);
     if (!hwnd) return;
     NativeWindow* win = Lookup(hwnd);
+    if (!win) return;  // destroyed by someone else: its last events mean nothing
     Raw raw{};
     raw.hwnd = hwnd;
     switch (ev.type) {
@@ -613,6 +704,7 @@ class X11Native final : public Backend {
         if (b != Button1 && b != Button2 && b != Button3) return;
         if (ev.type == ButtonPress) AfterSystemMove(ev.xbutton.state, hwnd, out);
         raw.kind = Raw::kButton;
+        raw.time = ev.xbutton.time;
         raw.button = b == Button1 ? 0 : b == Button3 ? 1 : 2;
         raw.down = ev.type == ButtonPress;
         break;
@@ -662,8 +754,16 @@ class X11Native final : public Backend {
           win->focusOnMap = false;
           XSetInputFocus(display_, win->xid, RevertToParent, CurrentTime);
         }
+        if (win->grabOnMap && popupGrab_ == hwnd) GrabForPopup(*win);
         if (!win->wantIconic) win->wantMapped = true;
         raw.kind = Raw::kMapped;
+        break;
+      case DestroyNotify:
+        if (ev.xdestroywindow.window != win->xid) return;
+        // Someone else destroyed it; the window system follows.
+        win->gone = true;
+        win->mapped = false;
+        raw.kind = Raw::kDestroyed;
         break;
       case UnmapNotify:
         win->mapped = false;
@@ -728,7 +828,8 @@ class X11Native final : public Backend {
         Win::InputMouseMove(WindowUnder(raw.hwnd, raw.screen), raw.screen);
         break;
       case Raw::kButton:
-        Win::InputMouseButton(WindowUnder(raw.hwnd, raw.screen), raw.screen, raw.button, raw.down);
+        Win::InputMouseButton(WindowUnder(raw.hwnd, raw.screen), raw.screen, raw.button, raw.down,
+                              static_cast<DWORD>(raw.time));
         break;
       case Raw::kWheel:
         Win::InputWheel(WindowUnder(raw.hwnd, raw.screen), raw.screen, raw.button);
@@ -755,6 +856,9 @@ class X11Native final : public Backend {
         break;
       case Raw::kClose:
         Win::InputCloseRequest(raw.hwnd);
+        break;
+      case Raw::kDestroyed:
+        Win::InputDestroyed(raw.hwnd);
         break;
       case Raw::kMapped:
         if (Win::IsIconic(raw.hwnd)) Win::ShowWindow(raw.hwnd, SW_SHOWNA);
@@ -793,6 +897,7 @@ class X11Native final : public Backend {
   std::map<HCURSOR, Cursor> cursors_;
   std::vector<uint32_t> staging_;
   HWND grabbed_ = nullptr;
+  HWND popupGrab_ = nullptr;
   bool systemMovePending_ = false;
 };
 

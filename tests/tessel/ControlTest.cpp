@@ -66,6 +66,21 @@ TEST_F(ControlTest, ADoubleClickInModeZeroIsASecondPress) {
   EXPECT_EQ(std::count_if(dialog.notes.begin(), dialog.notes.end(), [](const Note& n) { return n.code == 1; }), 2);
 }
 
+TEST_F(ControlTest, ADoubleClickInsideAContainerIsOneSecondPress) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  MPanel* outer = AddPanel(dialog, 40, CRect(0, 0, 200, 200));
+  auto* inner = AddChild<MPanel>(outer, 41, CRect(0, 0, 150, 150));
+  ProbeControl* probe = AddChild(inner, 42, CRect(10, 10, 60, 60));
+  probe->acceptPress = 0;  // a press it does not claim must not be offered again
+  backend->MouseMove(h, 20, 20);
+  backend->Click(h, 20, 20);
+  backend->Click(h, 20, 20);
+  Pump();
+  EXPECT_EQ(probe->downs.size(), 2u);
+  EXPECT_EQ(probe->ups.size(), 2u);
+}
+
 TEST(FactoryTest, EachFactoryAcceptsItsOwnNames) {
   using namespace ControlFactory;
   const struct {

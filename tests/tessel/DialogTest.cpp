@@ -51,6 +51,81 @@ TEST_F(DialogTest, ACloseFromAnyoneElseReturnsItsWParamAndClosingTwiceIsHarmless
   Pump();
 }
 
+TEST_F(DialogTest, TheWindowManagersCloseIsTheDialogsOwnCloseHandling) {
+  // By default a dialog's cancel; a window the user may not close this way ignores it.
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  backend->CloseRequest(h);
+  EXPECT_EQ(dialog.ShowModal(SW_SHOW), static_cast<UINT>(IDCANCEL));
+
+  struct Unclosable : RecordingDialog {
+    LONG OnCloseRequest() override { return ++requests; }
+    int requests = 0;
+  } waiting;
+  HWND w = Open(waiting);
+  backend->CloseRequest(w);
+  Pump();
+  EXPECT_EQ(waiting.requests, 1);
+  EXPECT_TRUE(Win::IsWindow(w));
+}
+
+TEST_F(DialogTest, ADisabledOwnerIgnoresTheCloseRequestWhileItsModalChildRuns) {
+  struct CountingOwner : RecordingDialog {
+    LONG OnCloseRequest() override {
+      ++requests;
+      return RecordingDialog::OnCloseRequest();
+    }
+    int requests = 0;
+  } owner;
+  struct Child : RecordingDialog {
+    void OnTimer(UINT) override {
+      KillTimer(1);
+      bench->CloseRequest(GetParentHwnd());  // the user clicks the owner's close button
+      HeadlessBackend::PumpPending();
+      DoOK();
+    }
+    HeadlessBackend* bench = nullptr;
+  } child;
+  child.bench = backend;
+  HWND ownerWnd = Open(owner);
+  child.Create(ownerWnd, L"child", WS_POPUP, 0, CRect(0, 0, 100, 80));
+  child.SetTimer(1, 10);
+  EXPECT_EQ(child.ShowModal(SW_SHOW), 1u);
+  Pump();
+  EXPECT_EQ(owner.requests, 0);
+  EXPECT_TRUE(Win::IsWindow(ownerWnd));
+  backend->CloseRequest(ownerWnd);  // enabled again: now it closes
+  EXPECT_EQ(owner.ShowModal(SW_SHOW), static_cast<UINT>(IDCANCEL));
+  EXPECT_EQ(owner.requests, 1);
+}
+
+TEST_F(DialogTest, AModalDialogDestroyedFromOutsideEndsItsLoopCleanly) {
+  struct Child : RecordingDialog {
+    void OnTimer(UINT) override {
+      KillTimer(1);
+      bench->DestroyFromOutside(GetSafeHwnd());
+    }
+    int OnDestroy() override { return ++destroyed; }
+    HeadlessBackend* bench = nullptr;
+    int destroyed = 0;
+  } child;
+  child.bench = backend;
+  RecordingDialog owner;
+  HWND ownerWnd = Open(owner);
+  HWND childWnd = child.Create(ownerWnd, L"child", WS_POPUP, 0, CRect(0, 0, 100, 80));
+  ProbeControl* probe = AddProbe(child, 3, CRect(0, 0, 50, 50));
+  probe->SetRunTimer(1);
+  probe->AddMTimer();
+  child.SetMTimer(5);
+  child.SetTimer(1, 10);
+  EXPECT_EQ(child.ShowModal(SW_SHOW), 0u);
+  EXPECT_FALSE(Win::IsWindow(childWnd));
+  EXPECT_EQ(child.destroyed, 1);
+  EXPECT_EQ(child.GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(Win::IsWindowEnabled(ownerWnd));
+  EXPECT_FALSE(child.GetPaintManager().IsInitialised());  // its data went the usual way
+}
+
 TEST_F(DialogTest, AModalChildDisablesItsOwnerUntilItCloses) {
   struct Child : RecordingDialog {
     void OnTimer(UINT) override {
@@ -87,6 +162,35 @@ TEST_F(DialogTest, AnotherThreadReachesTheDialogOnlyThroughCallsOnItsThread) {
   EXPECT_EQ(dialog.RunOnWindowThread([&] { enabledSeen.push_back(-1); }), 0);
   Pump();
   EXPECT_EQ(enabledSeen.size(), 2u);
+}
+
+TEST_F(DialogTest, CommandAndColourMessagesFromAChildWindowAreReflectedToIt) {
+  struct Edit {
+    static std::vector<MSG>& Seen() {
+      static std::vector<MSG> seen;
+      return seen;
+    }
+    static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+      if (m < OCM_BASE) return Win::DefWindowProcW(h, m, w, l);
+      Seen().push_back({h, m, w, l, 0, {}});
+      return 0x5151;
+    }
+  };
+  Edit::Seen().clear();
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  Win::RegisterClassW(L"FSEditWindow", &Edit::Proc, 0);
+  HWND edit = Win::CreateWindowExW(0, L"FSEditWindow", L"", WS_POPUP, 0, 0, 10, 10, h, nullptr, nullptr);
+  const LPARAM child = reinterpret_cast<LPARAM>(edit);
+  for (UINT msg : {WM_COMMAND, WM_CTLCOLOREDIT, WM_CTLCOLORSTATIC})
+    EXPECT_EQ(Win::SendMessageW(h, msg, 0x03000007, child), 0x5151) << msg;
+  Win::SendMessageW(h, WM_COMMAND, 0x03000007, 0);  // a menu's or an accelerator's: not reflected
+  ASSERT_EQ(Edit::Seen().size(), 3u);
+  EXPECT_EQ(Edit::Seen()[0].message, OCM_BASE + WM_COMMAND);
+  EXPECT_EQ(Edit::Seen()[1].message, OCM_BASE + WM_CTLCOLOREDIT);
+  EXPECT_EQ(Edit::Seen()[2].message, OCM_BASE + WM_CTLCOLORSTATIC);
+  EXPECT_EQ(Edit::Seen()[0].wParam, 0x03000007u);
+  EXPECT_EQ(Edit::Seen()[0].lParam, child);
 }
 
 TEST_F(DialogTest, CentringClampsToTheWorkArea) {
@@ -136,6 +240,38 @@ TEST_F(DialogTest, APressHidesTheTooltipOfTheHoveredControl) {
   EXPECT_EQ(probe->downs.size(), 1u);
 }
 
+TEST_F(DialogTest, ATooltipShowsAgainEachTimeThePointerReEntersItsControl) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  ProbeControl* top = AddProbe(dialog, 7, CRect(10, 10, 110, 50));
+  top->SetTooltip(L"top level");
+  MPanel* panel = AddPanel(dialog, 8, CRect(150, 10, 350, 200));
+  ProbeControl* inner = AddChild(panel, 9, CRect(160, 20, 220, 60));
+  inner->SetTooltip(L"inside a panel");
+  const struct {
+    CPoint in, away;
+    const wchar_t* text;
+  } cases[] = {{{20, 20}, {300, 250}, L"top level"}, {{170, 30}, {300, 150}, L"inside a panel"}};
+  for (const auto& c : cases) {
+    for (int entry = 1; entry <= 3; ++entry) {
+      backend->MouseMove(h, c.in.x, c.in.y);
+      Pump();
+      EXPECT_TRUE(pm.IsTooltipShown()) << "entry " << entry;
+      EXPECT_EQ(pm.GetTooltipText(), c.text);
+      backend->MouseMove(h, c.away.x, c.away.y);
+      Pump();
+      EXPECT_FALSE(pm.IsTooltipShown()) << "after entry " << entry;
+    }
+  }
+  // A press answers the tip: it stays away while the pointer stays on the control.
+  backend->MouseMove(h, 20, 20);
+  backend->Click(h, 20, 20);
+  backend->MouseMove(h, 25, 22);
+  Pump();
+  EXPECT_FALSE(pm.IsTooltipShown());
+}
+
 TEST_F(DialogTest, ReleaseOutsideStillReachesThePressedControlWhichStopsBeingHovered) {
   RecordingDialog dialog;
   HWND h = Open(dialog);
@@ -180,6 +316,79 @@ TEST_F(DialogTest, DeactivationWithoutAPressMovesTheHoverControlAway) {
   ASSERT_FALSE(probe->moves.empty());
   EXPECT_EQ(probe->moves.back(), CPoint(-1, -1));
   EXPECT_TRUE(probe->ups.empty());
+}
+
+TEST_F(DialogTest, AQuickFlickOnTheBackgroundMovesTheWindowAllTheWay) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 7, CRect(10, 10, 110, 50));
+  // Press, travel and release all arrive before the window handles the press; part of the
+  // travel is outside the window.
+  backend->MouseMove(h, 300, 200);
+  backend->MouseDown(h, 300, 200);
+  backend->MouseMove(h, 340, 220);
+  backend->MouseMove(h, 500, 300);
+  backend->MouseMove(h, 450, 260);
+  backend->MouseUp(h, 450, 260);
+  Pump();
+  EXPECT_EQ(dialog.GetWindowRect().TopLeft(), CPoint(250, 160));
+  EXPECT_TRUE(probe->ups.empty());  // the end of a move is no release for a control
+  // The next press is an ordinary one again.
+  backend->MouseMove(h, 20, 20);
+  backend->Click(h, 20, 20);
+  Pump();
+  EXPECT_EQ(probe->downs.size(), 1u);
+  EXPECT_EQ(dialog.GetWindowRect().TopLeft(), CPoint(250, 160));
+}
+
+TEST_F(DialogTest, DoubleClicksAreTimedByTheEventsOwnTimestamps) {
+  const struct {
+    DWORD first, second;
+    uint64_t readGapMs;  // how long after the first click the second one is read
+    size_t expectedPresses, expectedDoubleClicks;
+  } cases[] = {
+      {10000, 10200, 2000, 1, 1},  // a double click read late is still one
+      {10000, 10900, 0, 2, 0},     // two clicks read together are not one
+  };
+  for (const auto& c : cases) {
+    struct Counting : RecordingDialog {
+      int OnLButtonDblClk(UINT, CPoint) override { return ++doubleClicks; }
+      int OnLButtonDown(UINT, CPoint) override { return ++presses; }
+      size_t presses = 0, doubleClicks = 0;
+    } dialog;
+    HWND h = Open(dialog);
+    backend->SetAutoAdvance(false);
+    backend->MouseMove(h, 300, 200);
+    backend->MouseDown(h, 300, 200, 0, c.first);
+    backend->MouseUp(h, 300, 200, 0, c.first + 50);
+    backend->AdvanceClock(c.readGapMs);
+    backend->MouseDown(h, 300, 200, 0, c.second);
+    backend->MouseUp(h, 300, 200, 0, c.second + 50);
+    Pump();
+    EXPECT_EQ(dialog.presses, c.expectedPresses) << c.second - c.first;
+    EXPECT_EQ(dialog.doubleClicks, c.expectedDoubleClicks) << c.second - c.first;
+  }
+}
+
+TEST_F(DialogTest, ADoubleClickIsAPressWithItsCaptureFocusAndPressedState) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 7, CRect(10, 10, 110, 50));
+  PaintManager& pm = dialog.GetPaintManager();
+  backend->MouseMove(h, 20, 20);
+  backend->Click(h, 20, 20);
+  pm.SetFocusControl(nullptr);
+  backend->MouseDown(h, 20, 20);  // the second press of a double click
+  Pump();
+  EXPECT_TRUE(pm.IsPressed());
+  EXPECT_TRUE(pm.IsCaptured());
+  EXPECT_EQ(pm.GetFocusControl(), probe);
+  backend->MouseMove(h, 600, 20);  // held and dragged away: the control keeps the mouse
+  backend->MouseUp(h, 600, 20);
+  Pump();
+  ASSERT_EQ(probe->ups.size(), 2u);
+  EXPECT_EQ(probe->ups.back(), CPoint(600, 20));
+  EXPECT_FALSE(pm.IsPressed());
 }
 
 TEST_F(DialogTest, PressingAnEmptyPartDragsTheWindowOnlyWhenEnabled) {
@@ -272,6 +481,48 @@ TEST_F(DialogTest, TabWithoutTabStopsChangesNothingAndPassesTheKeyOn) {
   EXPECT_EQ(dialog.GetPaintManager().GetFocusControl(), nullptr);
 }
 
+TEST_F(DialogTest, TabWithAFocusedControlAndNoOtherTabStopKeepsTheFocusAndPassesTheKeyOn) {
+  RecordingDialog dialog;
+  Open(dialog);
+  ProbeControl* focused = AddProbe(dialog, 1, CRect(0, 0, 10, 10));
+  ProbeControl* onlyStop = AddProbe(dialog, 2, CRect(20, 0, 30, 10));
+  PaintManager& pm = dialog.GetPaintManager();
+  MSG tab{dialog.GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+  pm.SetFocusControl(focused);
+  EXPECT_EQ(dialog.PreTranslateMessage(&tab), 0);  // no tab stop at all
+  EXPECT_EQ(pm.GetFocusControl(), focused);
+  onlyStop->SetTabStop(1);
+  pm.SetFocusControl(onlyStop);
+  EXPECT_EQ(dialog.PreTranslateMessage(&tab), 0);  // the only tab stop already has the focus
+  EXPECT_EQ(pm.GetFocusControl(), onlyStop);
+  EXPECT_EQ(onlyStop->focusChanges, std::vector<int>{1});
+}
+
+TEST_F(DialogTest, KeysCarryTheModifiersOfTheirOwnMomentWhenTheQueueIsReadLate) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  ProbeControl* probe = AddProbe(dialog, 1, CRect(0, 0, 100, 100));
+  probe->acceptKeys = 1;
+  backend->MouseMove(h, 30, 30);
+  Pump();
+  // A burst read before the window handles any of it, as a fast typist's Ctrl+A, Ctrl+B,
+  // Shift+C, D arrives.
+  backend->KeyDown(VK_CONTROL);
+  backend->KeyDown('A'), backend->KeyUp('A');
+  backend->KeyDown('B'), backend->KeyUp('B');
+  backend->KeyUp(VK_CONTROL);
+  backend->KeyDown(VK_SHIFT);
+  backend->KeyDown('C'), backend->KeyUp('C');
+  backend->KeyUp(VK_SHIFT);
+  backend->KeyDown('D'), backend->KeyUp('D');
+  Pump();
+  std::vector<std::pair<UINT, UINT>> seen;
+  for (size_t i = 0; i < probe->keys.size(); ++i)
+    if (probe->keys[i] >= 'A' && probe->keys[i] <= 'D') seen.push_back({probe->keys[i], probe->modifiers[i]});
+  EXPECT_EQ(seen, (std::vector<std::pair<UINT, UINT>>{{'A', VK_CONTROL}, {'B', VK_CONTROL}, {'C', VK_SHIFT}, {'D', 0}}));
+  EXPECT_EQ(Win::GetAsyncKeyState(VK_CONTROL), 0);
+}
+
 TEST_F(DialogTest, KeysGoToTheHoverControlFirstThenDownTheList) {
   RecordingDialog dialog;
   HWND h = Open(dialog);
@@ -290,31 +541,49 @@ TEST_F(DialogTest, KeysGoToTheHoverControlFirstThenDownTheList) {
   EXPECT_EQ(std::count(first->keys.begin(), first->keys.end(), UINT{'B'}), 0);  // the hover control took Ctrl+B
 }
 
-TEST_F(DialogTest, ControlTimerIdsRunFrom17SkippingTheOverlayIdsAndWrap) {
+TEST_F(DialogTest, ControlTimerIdsRunThroughTheirOwnRangeFromSlot17AndWrap) {
   RecordingDialog dialog;
   Open(dialog);
   PaintManager& pm = dialog.GetPaintManager();
   ProbeControl* probe = AddProbe(dialog, 1, CRect(0, 0, 10, 10));
-  std::vector<UINT> ids;
-  for (UINT key = 0; key < 240; ++key) {
+  std::vector<UINT> slots;
+  for (UINT key = 0; key < 300; ++key) {
     if (!pm.SetTimer(probe, key, 1000)) break;
-    ids.push_back(pm.GetTimerID(probe, key));
+    const UINT id = pm.GetTimerID(probe, key);
+    ASSERT_TRUE(IsControlTimerId(id)) << id;
+    slots.push_back(id - kControlTimerBase);
   }
-  ASSERT_EQ(ids.size(), 237u);  // 240 ids less 66, 88 and 99
-  EXPECT_EQ(ids[0], 17u);
-  EXPECT_EQ(ids[1], 18u);
-  EXPECT_EQ(std::count(ids.begin(), ids.end(), 66u) + std::count(ids.begin(), ids.end(), 88u) +
-                std::count(ids.begin(), ids.end(), 99u),
-            0);
-  EXPECT_EQ(ids[239 - 17 - 3], 239u);
-  EXPECT_EQ(ids[239 - 17 - 3 + 1], 0u);
+  ASSERT_EQ(slots.size(), 240u);
+  EXPECT_EQ(slots[0], 17u);
+  EXPECT_EQ(slots[1], 18u);
+  EXPECT_EQ(slots[239 - 17], 239u);
+  EXPECT_EQ(slots[239 - 17 + 1], 0u);
   // Re-arming a killed pair reuses its id and does not advance the counter.
   pm.KillTimer(probe, 5);
   EXPECT_EQ(pm.SetTimer(probe, 5, 100), 1);
-  EXPECT_EQ(pm.GetTimerID(probe, 5), ids[5]);
+  EXPECT_EQ(pm.GetTimerID(probe, 5), kControlTimerBase + slots[5]);
   EXPECT_EQ(pm.SetTimer(probe, 5, 100), 0);  // still running
   // Every id is taken: a new pair fails instead of sharing one.
   EXPECT_EQ(pm.SetTimer(probe, 1000, 100), 0);
+}
+
+TEST_F(DialogTest, ControlTimersAndTheWindowsOwnTimersNeverShareAnId) {
+  struct TimedDialog : RecordingDialog {
+    void OnTimer(UINT id) override { windowTicks.push_back(id); }
+    std::vector<UINT> windowTicks;
+  } dialog;
+  Open(dialog);
+  PaintManager& pm = dialog.GetPaintManager();
+  ProbeControl* probe = AddProbe(dialog, 1, CRect(0, 0, 10, 10));
+  backend->SetAutoAdvance(false);
+  // Enough control timers that every slot, 200 among them, is handed out.
+  for (UINT key = 0; key < 240; ++key) ASSERT_EQ(pm.SetTimer(probe, key, 100000), 1);
+  ASSERT_EQ(dialog.SetTimer(200, 2000), 200u);  // the main window's update-check timer
+  EXPECT_EQ(dialog.SetTimer(kControlTimerBase + 7, 10), 0u);
+  backend->RunFor(2000, 10);
+  EXPECT_EQ(dialog.windowTicks, std::vector<UINT>{200});
+  EXPECT_EQ(probe->timerCalls, 0);  // the window's tick is not a control's
+  for (UINT key = 0; key < 240; ++key) EXPECT_NE(pm.GetTimerID(probe, key), 200u);
 }
 
 TEST_F(DialogTest, ControlTimerTicksReachTheControlUntilItIsRemoved) {

@@ -1,7 +1,7 @@
 // The gallery program end to end: headless, its screenshot option alone; on a private Xvfb
 // server, the real X11 backend (window size, the skin on screen, clicks reaching controls, a
-// modal child dialog). The display part skips when Xvfb, xdotool or ImageMagick's import is
-// not installed.
+// modal child dialog, tooltips, key bursts, a popup, closing from outside). The display part
+// skips when Xvfb, xdotool or ImageMagick's import is not installed.
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -25,6 +25,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "XOutsider.h"
 
 extern char** environ;
 
@@ -281,6 +283,22 @@ class GalleryOnXvfbTest : public ::testing::Test {
   void Click(int x, int y) {
     RunOn(display_, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
+  void MoveTo(int x, int y) { RunOn(display_, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+  // Whether a window with exactly this title is mapped and viewable, waited for.
+  bool Shown(const std::string& title, bool shown = true) {
+    return WaitFor([&] {
+      return RunOn(display_, "xdotool search --onlyvisible --name '^" + title + "$'").empty() != shown;
+    });
+  }
+  size_t Count(const std::string& line) {
+    const std::string out = Output();
+    size_t n = 0;
+    for (size_t at = out.find(line + "\n"); at != std::string::npos; at = out.find(line + "\n", at + 1)) ++n;
+    return n;
+  }
+  // What a window manager does: ask a window to close; or another client destroys it.
+  void AskToClose(const std::string& id) { ASSERT_TRUE(AskWindowToClose(display_, std::stoul(id))); }
+  void DestroyFromOutside(const std::string& id) { ASSERT_TRUE(DestroyWindowFromOutside(display_, std::stoul(id))); }
 
   std::string display_;
   std::unique_ptr<Process> server_;
@@ -392,6 +410,81 @@ TEST_F(GalleryOnXvfbTest, SwitchesPagesMovesASliderAndTicksACheckBox) {
   EXPECT_LT(seventyFive, out.find("notify 300 2 0 0\n")) << out;
   expectFrame(420, 129, "img_thumb.png", 1, 16, 27, "the slider's thumb");
   std::remove(shot.c_str());
+}
+
+TEST_F(GalleryOnXvfbTest, TooltipsOnReEntryKeyBurstsAndAPopupThatClosesOnAClickOutsideAndOnEscape) {
+  StartGallery();
+  ASSERT_TRUE(Said("painted 1200x720")) << Output();
+  const Geometry g = GeometryOf(FindWindow("Tessel gallery"));
+
+  // The "Open dialog" button's tip shows on every entry.
+  for (int entry = 1; entry <= 2; ++entry) {
+    MoveTo(g.x + 770, g.y + 177);
+    EXPECT_TRUE(Shown("tooltips_class32")) << "entry " << entry;
+    MoveTo(g.x + 300, g.y + 600);
+    EXPECT_TRUE(Shown("tooltips_class32", false)) << "after entry " << entry;
+  }
+
+  // Keys typed while the window is busy (F9 makes it wait) keep their Ctrl and Shift.
+  RunOn(display_, "xdotool key --delay 0 F9 ctrl+a ctrl+b ctrl+c shift+d e");
+  // (A key may reach the field along more than one route; each report must carry its own
+  // modifier.)
+  ASSERT_TRUE(Said("notify 105 14 69 0")) << Output();
+  const struct {
+    int vk, modifier;
+  } typed[] = {{65, 17}, {66, 17}, {67, 17}, {68, 16}};
+  for (const auto& key : typed) {
+    const std::string prefix = "notify 105 14 " + std::to_string(key.vk) + " ";
+    EXPECT_GE(Count(prefix + std::to_string(key.modifier)), 1u) << prefix << "\n" << Output();
+    for (int other : {0, 16, 17, 18}) {
+      if (other != key.modifier) {
+        EXPECT_EQ(Count(prefix + std::to_string(other)), 0u) << prefix << other;
+      }
+    }
+  }
+
+  // The list closes on a click outside it (on the gallery, or outside every window of the
+  // program), and on Escape.
+  const std::function<void()> ways[] = {[&] { Click(g.x + 300, g.y + 600); }, [&] { Click(5, 5); },
+                                        [&] { RunOn(display_, "xdotool key Escape"); }};
+  for (size_t way = 0; way < std::size(ways); ++way) {
+    Click(g.x + 890, g.y + 177);
+    ASSERT_TRUE(WaitFor([&] { return Count("popup-shown") == way + 1; })) << Output();
+    EXPECT_TRUE(Shown("Gallery popup"));
+    ways[way]();
+    EXPECT_TRUE(WaitFor([&] { return Count("popup-closed") == way + 1; })) << "way " << way << "\n" << Output();
+    EXPECT_TRUE(Shown("Gallery popup", false));
+  }
+}
+
+TEST_F(GalleryOnXvfbTest, TheWindowManagersCloseIsIgnoredByADisabledOwnerAndAnOutsideDestroyEndsADialog) {
+  StartGallery();
+  ASSERT_TRUE(Said("painted 1200x720")) << Output();
+  const std::string main = FindWindow("Tessel gallery");
+  const Geometry g = GeometryOf(main);
+
+  Click(g.x + 770, g.y + 177);  // "Open dialog"
+  std::string child = FindWindow("Gallery child");
+  ASSERT_FALSE(child.empty()) << Output();
+  AskToClose(main);   // its owner is disabled while the child runs: nothing happens
+  AskToClose(child);  // the child's own close is its cancel
+  ASSERT_TRUE(Said("child-result 2")) << Output();
+  EXPECT_EQ(Count("closed"), 0u) << Output();
+
+  Click(g.x + 770, g.y + 177);
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string again = FindWindow("Gallery child");
+    return !again.empty() && again != child ? (child = again, true) : false;
+  })) << Output();
+  DestroyFromOutside(child);
+  ASSERT_TRUE(Said("child-result 0")) << Output();
+  EXPECT_EQ(Count("closed"), 0u) << Output();
+
+  AskToClose(main);
+  EXPECT_TRUE(Said("closed")) << Output();
+  int status = -1;
+  EXPECT_TRUE(WaitFor([&] { return gallery_->Exited(&status); }));
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -207,6 +207,73 @@ TEST_F(RenderTest, AHoverChangeCopiesAnotherSliceWithoutRenderingAgain) {
   EXPECT_EQ(backend->Pixel(h, 60, 60), 0xFF10A8FDu);
 }
 
+// Half-transparent white over whatever lies beneath, through the render cache.
+class Veil : public MControl {
+ public:
+  using MControl::MControl;
+  void DrawControl(HDC& dc, CRect) override {
+    DrawFromCache(dc, 1, 0, [](HDC& cache, const CRect& slice, int) {
+      cairo_set_source_rgba(cache, 1, 1, 1, 0.5);
+      cairo_rectangle(cache, slice.left, slice.top, slice.Width(), slice.Height());
+      cairo_fill(cache);
+    });
+  }
+};
+
+TEST_F(RenderTest, TheCacheCapturesTheBackgroundWithoutTheControlsOwnPreviousFrame) {
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  dialog.GetPaintManager().SetBackColor(0x808080, 0x808080);
+  auto* veil = static_cast<Veil*>(
+      dialog.GetPaintManager().AppendControl(1, std::make_unique<Veil>(&dialog, 1, CRect(100, 100, 200, 200))));
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  const uint32_t once = backend->Pixel(h, 150, 150);
+  EXPECT_NEAR(static_cast<int>(once & 0xFF), 0xBF, 2);
+  // Four redraws, each asked for a different quarter of the control only.
+  const CRect quarters[] = {{100, 100, 150, 150}, {150, 100, 200, 150}, {100, 150, 150, 200}, {150, 150, 200, 200}};
+  for (const CRect& q : quarters) {
+    veil->UpdateControl(q, 0, 1);
+    Pump();
+  }
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  for (const CPoint& p : {CPoint(120, 120), CPoint(180, 120), CPoint(120, 180), CPoint(180, 180)})
+    EXPECT_EQ(backend->Pixel(h, p.x, p.y), once) << p.x << "," << p.y;
+}
+
+TEST_F(RenderTest, TheCacheCapturesTheBackgroundWhereItWillBeCopiedTo) {
+  // A page sliding in draws its controls through a translation.
+  HDC dc = MRender::CreateARGB32Bitmap(200, 20);
+  MRender::DrawColor(dc, CRect(0, 0, 100, 20), 0xFF0000FF);    // blue on the left
+  MRender::DrawColor(dc, CRect(100, 0, 200, 20), 0xFFFF0000);  // red on the right
+  Veil veil(nullptr, 1, CRect(0, 0, 20, 20));
+  cairo_save(dc);
+  cairo_translate(dc, 120, 0);
+  veil.Draw(dc, CRect(0, 0, 20, 20));
+  cairo_restore(dc);
+  cairo_surface_flush(cairo_get_target(dc));
+  const auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairo_get_target(dc)));
+  const uint32_t shown = px[130];
+  EXPECT_NEAR(static_cast<int>((shown >> 16) & 0xFF), 0xFF, 2) << std::hex << shown;  // white over red
+  EXPECT_NEAR(static_cast<int>(shown & 0xFF), 0x7F, 2) << std::hex << shown;
+  MRender::DeleteDC(dc);
+}
+
+TEST_F(RenderTest, TextInAFamilyThatIsNotInstalledIsStillDrawnInTheFallbackFace) {
+  HDC dc = MRender::CreateARGB32Bitmap(200, 40);
+  MRender::DrawString(dc, CRect(0, 0, 200, 40), L"Readable", Font{L"No Such Family Anywhere", 18, 0}, 0xFFFFFFFF,
+                      0, 4);
+  cairo_surface_flush(cairo_get_target(dc));
+  const auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairo_get_target(dc)));
+  const int stride = cairo_image_surface_get_stride(cairo_get_target(dc)) / 4;
+  int inked = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) inked += (px[y * stride + x] >> 24) > 0x80;
+  EXPECT_GT(inked, 50);
+  MRender::DeleteDC(dc);
+}
+
 TEST_F(RenderTest, ARedrawMarksLaterOverlappingControlsStale) {
   RecordingDialog dialog;
   HWND h = Open(dialog);
@@ -236,6 +303,95 @@ TEST_F(RenderTest, LayeredWindowsPresentTheWholeBufferWithAlpha) {
   EXPECT_TRUE(surface.lastPresentAlpha);
   EXPECT_EQ(CRect(surface.lastPresentRect), CRect(0, 0, 400, 300));
   EXPECT_TRUE(dialog.GetExStyle() & WS_EX_LAYERED);
+}
+
+TEST_F(RenderTest, ALayeredDialogsColourKeyAndConstantAlphaReachTheScreen) {
+  // An opaque patch of the key colour, as a drop-down list's background image has in its
+  // corners.
+  struct KeyPatch : MControl {
+    using MControl::MControl;
+    void DrawControl(HDC& dc, CRect) override { MRender::DrawColor(dc, m_rect, 0xFFF1F1F1); }
+  };
+  const struct {
+    COLORREF key;
+    BYTE alpha;
+    uint32_t patch, border;
+  } cases[] = {
+      {0xF1F1F1, 255, 0x00000000u, 0xFF575757u},  // the key colour is see-through, the rest opaque
+      {0xFFFFFF, 128, 0x80797979u, 0x802B2B2Bu},  // half transparent everywhere
+  };
+  for (const auto& c : cases) {
+    RecordingDialog dialog;
+    dialog.SetColorKey(c.key);
+    dialog.SetAlpha(c.alpha);
+    HWND h = Open(dialog);
+    dialog.GetPaintManager().AppendControl(1, std::make_unique<KeyPatch>(&dialog, 1, CRect(100, 100, 300, 200)));
+    Win::InvalidateRect(h, nullptr, false);
+    Pump();
+    auto near = [](uint32_t a, uint32_t b) {
+      for (int shift : {0, 8, 16, 24})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) return false;
+      return true;
+    };
+    EXPECT_TRUE(near(backend->Pixel(h, 200, 150), c.patch)) << std::hex << backend->Pixel(h, 200, 150);
+    EXPECT_TRUE(near(backend->Pixel(h, 0, 0), c.border)) << std::hex << backend->Pixel(h, 0, 0);
+    EXPECT_TRUE(dialog.GetExStyle() & WS_EX_LAYERED);
+  }
+}
+
+// An .ico with a 2 x 2 24-bit image (mask: top-left transparent) and a 4 x 4 32-bit one.
+std::vector<uint8_t> SmallIco() {
+  std::vector<uint8_t> f = {0, 0, 1, 0, 2, 0};
+  auto u16 = [&](uint32_t v) { f.push_back(v & 0xFF), f.push_back((v >> 8) & 0xFF); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  auto dibHeader = [&](int w, int h, int depth) {
+    u32(40), u32(w), u32(2 * h), u16(1), u16(depth), u32(0), u32(0), u32(0), u32(0), u32(0), u32(0);
+  };
+  const uint32_t small = 40 + 2 * 8 + 2 * 4, large = 40 + 4 * 16 + 4 * 4;
+  f.insert(f.end(), {2, 2, 0, 0}), u16(1), u16(24), u32(small), u32(6 + 32);
+  f.insert(f.end(), {4, 4, 0, 0}), u16(1), u16(32), u32(large), u32(6 + 32 + small);
+  dibHeader(2, 2, 24);
+  for (int i = 0; i < 2; ++i) f.insert(f.end(), {0, 0, 0xFF, 0, 0xFF, 0, 0, 0});  // red, green; row padding
+  f.insert(f.end(), {0x00, 0, 0, 0, 0x80, 0, 0, 0});                           // bottom row opaque; top-left not
+  dibHeader(4, 4, 32);
+  for (int i = 0; i < 16; ++i) f.insert(f.end(), {0xFF, 0, 0, 0x80});            // blue, half transparent
+  for (int i = 0; i < 4; ++i) u32(0);
+  return f;
+}
+
+TEST_F(RenderTest, IconsComeFromTheLargestImageOfAnIcoFile) {
+  const auto ico = SmallIco();
+  const std::filesystem::path file = dir.path() / "small.ico";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(ico.data()), ico.size());
+  auto icon = MRender::LoadIconFromFile(file.wstring());
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->GetWidth(), 4);
+  cairo_surface_flush(icon->Surface());
+  EXPECT_EQ(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(icon->Surface())), 0x80000080u);
+  // The first entry alone: the mask shapes a bitmap without alpha.
+  auto small = ico;
+  small[4] = 1;
+  auto two = Image::FromMemory(small.data(), small.size());
+  ASSERT_TRUE(two);
+  cairo_surface_flush(two->Surface());
+  const auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(two->Surface()));
+  const int stride = cairo_image_surface_get_stride(two->Surface()) / 4;
+  EXPECT_EQ(px[0], 0u);                    // masked out
+  EXPECT_EQ(px[1], 0xFF00FF00u);           // green
+  EXPECT_EQ(px[stride], 0xFFFF0000u);      // red
+  // Damaged files give nothing, whatever their damage.
+  for (size_t cut : {size_t{6}, size_t{30}, size_t{70}, ico.size() - 40}) {
+    std::vector<uint8_t> truncated(ico.begin(), ico.begin() + cut);
+    EXPECT_EQ(Image::FromMemory(truncated.data(), truncated.size()), nullptr) << cut;
+  }
+  auto lying = ico;
+  lying[6 + 16 + 12] = 0xF0;  // the large image's offset points past the end
+  EXPECT_EQ(Image::FromMemory(lying.data(), lying.size()), nullptr);
+  EXPECT_EQ(MRender::LoadIconFromFile(L"/nonexistent/Corvid.ico"), nullptr);
+  // The program's own icon, as the tray loads it.
+  auto program = MRender::LoadIconFromFile(CString(L"" CORVID_PROGRAM_DIR) + L"skins/theme1/Corvid.ico");
+  ASSERT_TRUE(program);
+  EXPECT_GE(program->GetWidth(), 32);
 }
 
 TEST_F(RenderTest, CAreaBlendsItsColourOverTheBackground) {

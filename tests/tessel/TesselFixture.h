@@ -62,7 +62,7 @@ class ProbeControl : public MControlFont {
     downs.push_back(pt);
     state = 2;
     SendMessageW(1);
-    return 1;
+    return acceptPress;
   }
   int OnControlLButtonUp(UINT, CPoint pt) override {
     ups.push_back(pt);
@@ -76,6 +76,7 @@ class ProbeControl : public MControlFont {
   }
   int OnControlKeyDown(UINT vk, UINT repeat, UINT modifier) override {
     keys.push_back(vk);
+    modifiers.push_back(modifier);
     return MControlFont::OnControlKeyDown(vk, repeat, modifier) || acceptKeys;
   }
   int OnControlTimer() override {
@@ -90,9 +91,9 @@ class ProbeControl : public MControlFont {
 
   int state = 0;
   int draws = 0, renders = 0, timerCalls = 0;
-  int acceptScroll = 1, acceptKeys = 0;
+  int acceptScroll = 1, acceptKeys = 0, acceptPress = 1;
   std::vector<CPoint> moves, downs, ups;
-  std::vector<UINT> scrolls, keys;
+  std::vector<UINT> scrolls, keys, modifiers;
   std::vector<int> focusChanges;
 };
 

@@ -98,6 +98,33 @@ TEST_F(WindowSystemTest, CallsToAWindowThatIsGoneNeverRunAndReleaseWhatTheyHold)
   EXPECT_EQ(ran, 0);
 }
 
+TEST_F(WindowSystemTest, MovesTheToolkitMakesItselfAreReportedWithWmMove) {
+  HWND h = Make(CRect(10, 20, 210, 120));
+  Win::SetWindowPos(h, nullptr, 300, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Win::SetWindowPos(h, nullptr, 300, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // not a move
+  Win::MoveWindow(h, 300, 400, 250, 150, false);                               // a resize only
+  Win::MoveWindow(h, 5, 6, 250, 150, false);
+  std::vector<POINT> moves;
+  for (const MSG& m : Log::Messages())
+    if (m.message == WM_MOVE) moves.push_back({GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)});
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(CPoint(moves[0]), CPoint(300, 400));
+  EXPECT_EQ(CPoint(moves[1]), CPoint(5, 6));
+}
+
+TEST_F(WindowSystemTest, ATopmostWindowStaysAboveWindowsRaisedAfterIt) {
+  HWND kept = Make(CRect(0, 0, 200, 100));
+  ASSERT_TRUE(Win::SetWindowPos(kept, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE));
+  EXPECT_TRUE(Win::IsTopmost(kept));
+  HWND later = Make(CRect(50, 50, 250, 150));
+  Win::SetForegroundWindow(later);
+  EXPECT_EQ(Win::VisibleWindowsBottomUp().back(), kept);
+  Win::SetWindowPos(kept, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+  Win::SetForegroundWindow(later);
+  EXPECT_FALSE(Win::IsTopmost(kept));
+  EXPECT_EQ(Win::VisibleWindowsBottomUp().back(), later);
+}
+
 TEST_F(WindowSystemTest, WindowTimersFollowTheManualClock) {
   HWND h = Make();
   backend->SetAutoAdvance(false);
