@@ -11,7 +11,7 @@
 #include "macros/MacroRecorder.h"
 #include "ctl/CtlRun.h"
 #include "store/StoreTestSupport.h"
-#include "support/Xvfb.h"
+#include "support/XTyping.h"
 
 namespace corvid::testing {
 namespace {
@@ -33,14 +33,14 @@ class X11RecordingTest : public StoreTest {
   void SetUp() override {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     StoreTest::SetUp();
-    ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
-    window_ = std::make_unique<TestWindow>(server_.display());
+    ASSERT_TRUE(server_.Start()) << "Xvfb did not start";
+    window_ = std::make_unique<TestWindow>(server_.Name());
     ASSERT_NE(window_->display(), nullptr);
-    grab_ = std::make_unique<X11KeyboardGrab>(server_.display().c_str(), window_->window());
+    grab_ = std::make_unique<X11KeyboardGrab>(server_.Name().c_str(), window_->window());
     macro_ = store_.AddMacro(L"recorded");
   }
 
-  void Type(const std::string& script) { ASSERT_TRUE(XdoTool(server_.display(), script)) << script; }
+  void Type(const std::string& script) { ASSERT_TRUE(XdoTool(server_.Name(), script)) << script; }
 
   // Reads the display until `done` holds; the deadline only bounds a broken run.
   void PumpUntil(const std::function<bool()>& done) {
@@ -48,7 +48,7 @@ class X11RecordingTest : public StoreTest {
     while (!done() && std::chrono::steady_clock::now() < end) grab_->ProcessEvents(20);
   }
 
-  XvfbServer server_;
+  XvfbDisplay server_{640, 480};
   std::unique_ptr<TestWindow> window_;
   std::unique_ptr<X11KeyboardGrab> grab_;
   NullView view_;
@@ -139,7 +139,7 @@ TEST_F(X11RecordingTest, AKeyboardHeldElsewhereIsReportedNotIgnored) {
 }
 
 TEST_F(X11RecordingTest, AStaleWindowIdFailsTheGrabInsteadOfEndingTheProgram) {
-  X11KeyboardGrab stale(server_.display().c_str(), window_->window() + 0x1000);
+  X11KeyboardGrab stale(server_.Name().c_str(), window_->window() + 0x1000);
   NullView view;
   MacroRecorder recorder(stale, store_, view, [] { return KeyboardLayout{}; });
   EXPECT_EQ(recorder.StartRecording(macro_, 1, L""), MacroRecorder::StartResult::kGrabFailed);
@@ -149,10 +149,10 @@ TEST_F(X11RecordingTest, AStaleWindowIdFailsTheGrabInsteadOfEndingTheProgram) {
 // keys typed are the bytes the mouse receives.
 TEST(X11RecordingEndToEnd, ARecordedMacroReachesTheMouse) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  XvfbServer server;
-  ASSERT_FALSE(server.display().empty());
-  TestWindow window(server.display());
-  X11KeyboardGrab grab(server.display().c_str(), window.window());
+  XvfbDisplay server(640, 480);
+  ASSERT_TRUE(server.Start());
+  TestWindow window(server.Name());
+  X11KeyboardGrab grab(server.Name().c_str(), window.window());
   CtlHome home;
   ASSERT_EQ(home.Run("--virtual-mouse macro new Recorded").status, 0);
   {
@@ -162,7 +162,7 @@ TEST(X11RecordingEndToEnd, ARecordedMacroReachesTheMouse) {
     MacroRecorder recorder(grab, store, view, [] { return KeyboardLayout{}; });
     // A fixed delay makes the bytes exact: 50 ms is five units of 10 ms.
     ASSERT_EQ(recorder.StartRecording(1, 3, L"50"), MacroRecorder::StartResult::kStarted);
-    ASSERT_TRUE(XdoTool(server.display(), "key --delay 0 a b"));
+    ASSERT_TRUE(XdoTool(server.Name(), "key --delay 0 a b"));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (recorder.events().size() < 4 && std::chrono::steady_clock::now() < end) grab.ProcessEvents(20);
     ASSERT_TRUE(recorder.StopRecording());
