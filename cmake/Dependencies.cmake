@@ -13,6 +13,7 @@ pkg_check_modules(CRYPTO    REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(MINIZIP   REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(ZLIB      REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(PULSE     REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(DBUS      REQUIRED IMPORTED_TARGET dbus-1)
 pkg_check_modules(FFTW3F    REQUIRED IMPORTED_TARGET fftw3f)
 pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)  # tests: playing into a private server
 pkg_check_modules(XRANDR    REQUIRED IMPORTED_TARGET xrandr)           # tests: resizing a virtual screen

@@ -21,6 +21,8 @@ packages=(
   clang libclang-rt-14-dev openssl
   # looking at the program without a display
   xvfb xdotool x11-apps imagemagick xdg-utils
+  # file choice: the portal tests run their own session bus
+  dbus-daemon
   # installing and packaging: udev's pkg-config file names its rules folder; the validators
   # of the desktop entry, the AppStream file and the man pages; cpack's dpkg-shlibdeps
   udev desktop-file-utils appstream man-db groff-base dpkg-dev file

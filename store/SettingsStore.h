@@ -16,8 +16,10 @@
 // found", counts and lists are empty, inserts give id 0 and writes false. Status() says why
 // an open failed and LastFailure() why the last statement did.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,18 @@ class SettingsStore {
   int LoadMacroEvents(int32_t macroId, std::vector<MacroEventRecord>& events);
   bool DeleteMacroEvents(int32_t macroId);
 
+  // --- Writes that belong together ---------------------------------------------------------
+  // Replaces all events of a macro by `events` in one transaction, so a reader (the worker
+  // sending the macro) sees the old events or the new ones, never a mix. False, with the old
+  // events kept, when any statement fails.
+  bool ReplaceMacroEvents(int32_t macroId, std::span<const MacroEventRecord> events);
+
+  class Batch;
+  // Runs `body` inside one write transaction: committed when it returns true, rolled back
+  // (nothing written) when it returns false or the commit fails. The body writes through the
+  // batch only; calling the store's own operations from it is not allowed.
+  bool WriteBatch(const std::function<bool(Batch&)>& body);
+
   // --- Music light settings --------------------------------------------------------------
   int CountMusicLayers(int32_t profile);
   // A layer with the default music settings; returns its layer_id or 0.
@@ -254,6 +268,23 @@ class SettingsTransaction {
  private:
   SettingsStore& store_;
   std::unique_ptr<SQLiteWriteScope> scope_;
+};
+
+// The writes a WriteBatch body may make. Each answers as the store operation of the same
+// name does, except that a new id that does not fit a positive 32-bit id is a failure (0).
+class SettingsStore::Batch {
+ public:
+  int32_t AddMacroWithSettings(const MacroRecord& macro);
+  bool AddMacroEvent(const MacroEventRecord& event);
+  bool DeleteMacroEvents(int32_t macroId);
+  // Replaces the button's row; a record with macro_value and macro_value2 both 0 only
+  // removes it (the button's factory function).
+  bool SetMouseKeyAssignment(const KeyAssignmentRecord& key);
+
+ private:
+  friend class SettingsStore;
+  explicit Batch(SQLiteDB& db) : db_(db) {}
+  SQLiteDB& db_;
 };
 
 }  // namespace corvid

@@ -80,10 +80,18 @@ XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) { impl_->Reset(); }
 XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::LoadFile(const std::wstring& path) {
+  std::string bytes;
+  if (ReadFileBytes(path, &bytes) != FileReadResult::kRead) {
+    impl_->doc.reset();
+    impl_->Reset();
+    return false;
+  }
+  return LoadBytes(bytes);
+}
+
+bool XmlDocument::LoadBytes(const std::string& bytes) {
   impl_->doc.reset();
   impl_->Reset();
-  std::string bytes;
-  if (ReadFileBytes(path, &bytes) != FileReadResult::kRead) return false;
   if (!ParseInto(impl_->doc, bytes) || !IsWellFormedDocument(impl_->doc, bytes, true)) {
     impl_->doc.reset();
     impl_->Reset();
@@ -177,6 +185,33 @@ std::string XmlDocument::ToUtf8() const {
   std::ostringstream out;
   impl_->doc.save(out, "\t", pugi::format_default, pugi::encoding_utf8);
   return out.str();
+}
+
+std::string XmlDocument::ElementsToUtf8() const {
+  std::ostringstream out;
+  impl_->doc.save(out, "\t", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
+  return out.str();
+}
+
+size_t XmlDocument::Depth() const {
+  // Walked without recursion: a hostile file may nest a million levels deep.
+  size_t deepest = 0, depth = 0;
+  pugi::xml_node node = impl_->doc.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) deepest = std::max(deepest, depth + 1);
+    if (node.type() == pugi::node_element && node.first_child()) {
+      node = node.first_child();
+      ++depth;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      if (node == impl_->doc) return deepest;
+      --depth;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return deepest;
 }
 
 bool XmlDocument::Save(const std::wstring& path) const {

@@ -20,6 +20,8 @@ class XmlDocument {
   // includes an empty file, several root elements and text outside the root); the
   // document is then empty. The position is reset to before the first top-level element.
   bool LoadFile(const std::wstring& path);
+  // The same for a file's bytes already read.
+  bool LoadBytes(const std::string& bytes);
 
   // Replaces the document by the given text (a new document, e.g. an XML declaration that
   // elements are added after; it may have no element yet). False when the text is not
@@ -55,6 +57,12 @@ class XmlDocument {
   bool Save(const std::wstring& path) const;
   // The document as UTF-8 text, as Save writes it.
   std::string ToUtf8() const;
+  // The elements only, without the XML declaration pugixml would put first: for files whose
+  // declaration line is written by the caller, byte for byte.
+  std::string ElementsToUtf8() const;
+
+  // How deeply elements nest: 0 for a document without elements, 1 for a lone root.
+  size_t Depth() const;
 
  private:
   struct Impl;

@@ -45,6 +45,12 @@ std::optional<int32_t> Ranged(const std::string& text, long long low, long long 
   return static_cast<int32_t>(*value);
 }
 
+bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error) {
+  if (words.size() == count) return true;
+  error = "wrong number of arguments for \"" + words[0] + (words.size() > 1 ? " " + words[1] : "") + "\"";
+  return false;
+}
+
 std::string HexColour(uint32_t colour_bgr) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", colour_bgr & 0xFF, (colour_bgr >> 8) & 0xFF, (colour_bgr >> 16) & 0xFF);
@@ -56,11 +62,6 @@ namespace {
 constexpr int32_t kFirstKeyCode = 4;
 constexpr int32_t kLastKeyCode = 231;
 
-bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error) {
-  if (words.size() == count) return true;
-  error = "wrong number of arguments for \"" + words[0] + (words.size() > 1 ? " " + words[1] : "") + "\"";
-  return false;
-}
 
 std::optional<KeyFunctionType> ParseType(const std::string& name) {
   if (name == "mouse") return KeyFunctionType::MouseFunction;
@@ -169,6 +170,19 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
     if (!ExpectArgs(words, 2, error)) return false;
     const auto method = Ranged(sub, 1, 2, "the wake-up method", error);
     return method && (command.wake_method = *method, true);
+  }
+  if (verb == "macro" && sub == "assign") {
+    // A button assignment by another name.
+    command.kind = CommandKind::kButtonAssign;
+    if (!ExpectArgs(words, 4, error)) return false;
+    const auto button = Ranged(words[2], kFirstButtonCode, kLastButtonCode, "BUTTON", error);
+    if (!button) return false;
+    command.button = *button, command.type = KeyFunctionType::Macro;
+    return ParseFunctionValue(command, words[3], error);
+  }
+  if (verb == "macro" || (verb == "profile" && (sub == "export" || sub == "import"))) {
+    command.kind = CommandKind::kMacro;
+    return ParseMacroCommand(words, command.macro, error);
   }
   if (verb == "profile") {
     if (words.size() == 1) return command.kind = CommandKind::kProfileList, true;
@@ -439,6 +453,7 @@ std::string UsageText() {
          "                              BUTTON 208-214; TYPE mouse|key|media|shortcut|macro; VALUE the\n"
          "                              function's value (key: a key name such as A, F5, Enter, or a key\n"
          "                              code of two or more digits)\n"
+         + std::string(kMacroUsage) +
          "  light                       the light modes (* marks the active one) and their settings\n"
          "  light set MODE [brightness B] [speed S] [direction left|right] [scheme K|colourful]\n"
          "            [colour #RRGGBB]  make MODE active with these settings and send it\n"
@@ -448,8 +463,8 @@ std::string UsageText() {
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
          "exit status: 0 done, 1 usage error, 2 no mouse (or update server, or screen) reached, 3 refused\n"
-         "             (an update that came over plain http is unpacked, not started),\n"
-         "             4 the settings or the report log could not be read or written\n";
+         "             (an update that came over plain http is unpacked, not started; a full macro),\n"
+         "             4 the settings, the report log or an exchange file could not be read or written\n";
 }
 
 bool AppendReportLog(const DeviceSession& session, const std::string& path) {
@@ -515,6 +530,8 @@ int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostrea
       return SetAreaColour(command.light, session, out, err);
     case CommandKind::kLive:
       return RunLive(command.light, session, out, err);
+    case CommandKind::kMacro:
+      return RunMacroCommand(command.macro, session, out, err);
   }
   return kExitUsage;
 }

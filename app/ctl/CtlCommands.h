@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ctl/CtlLight.h"
+#include "app/ctl/CtlMacros.h"
 #include "core/OperationResult.h"
 #include "emulator/VirtualArrangement.h"
 #include "keys/KeyFunction.h"
@@ -24,8 +25,8 @@ enum ExitStatus {
   kExitUsage = 1,    // the command line is wrong or a value is out of range
   kExitNoMouse = 2,  // no mouse connected: the command could not reach it
   kExitRefused = 3,  // the command was refused
-  kExitStorage = 4,  // the settings (database or settings file) or the report log could not be
-                     // read or written
+  kExitStorage = 4,  // the settings (database or settings file), the report log or an exchange
+                     // file could not be read or written
 };
 
 enum class CommandKind {
@@ -46,6 +47,7 @@ enum class CommandKind {
   kLightSet,
   kLightArea,
   kLive,
+  kMacro,   // the macro and exchange-file commands
 };
 
 struct Command {
@@ -62,6 +64,7 @@ struct Command {
   std::wstring key_name;  // the captured key's name for a keyboard key
   bool firmware = false;
   LightRequest light;
+  MacroCommand macro;
 };
 
 struct Invocation {
@@ -82,6 +85,8 @@ std::optional<long long> ParseNumber(const std::string& text);
 std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
                               std::string& error);
 std::string HexColour(uint32_t colour_bgr);
+// False, with the message, when the command does not have exactly `count` words.
+bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error);
 
 // A stored setting's result as a line (`done` when it went well) and an exit status.
 int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done);

@@ -59,7 +59,7 @@ TEST(Completion, OffersWhatEachPositionTakes) {
     std::vector<std::string> offered;
   };
   const Case cases[] = {
-      {{""}, Words("status dpi rate wake profile button light live reset update help")},
+      {{""}, Words("status dpi rate wake profile button macro light live reset update help")},
       {{"pro"}, {"profile"}},
       {{"dpi", ""}, Words("select set colour color")},
       {{"dpi", "set", ""}, Words("1 2 3 4 5 6")},
@@ -67,7 +67,14 @@ TEST(Completion, OffersWhatEachPositionTakes) {
       {{"dpi", "set", "2", ""}, {}},
       {{"rate", ""}, Words("125 250 500 1000")},
       {{"wake", ""}, Words("1 2")},
-      {{"profile", ""}, {"activate"}},
+      {{"profile", ""}, Words("activate export import")},
+      {{"macro", ""}, Words("list show new rename delete add-event playback assign export import")},
+      {{"macro", "add-event", "3", ""}, Words("down up")},
+      {{"macro", "add-event", "3", "down", ""}, {}},
+      {{"macro", "playback", "3", "5", ""}, Words("once held toggle")},
+      {{"macro", "assign", ""}, Words("208 209 210 211 212 213 214")},
+      {{"profile", "import", folder + "run"}, {folder + "run one.log", folder + "run two.log"}},
+      {{"macro", "export", "2", folder + "run"}, {folder + "run one.log", folder + "run two.log"}},
       {{"button", "assign", ""}, Words("208 209 210 211 212 213 214")},
       {{"button", "assign", "212", ""}, Words("mouse key media shortcut macro")},
       {{"reset", ""}, {"--yes"}},
@@ -78,7 +85,7 @@ TEST(Completion, OffersWhatEachPositionTakes) {
       {{"--virtual-mouse", "="}, Words("cable receiver both receiver-off")},
       {{"--virtual-mouse", "=", "rec"}, Words("receiver receiver-off")},
       {{"--virtual-mouse=b"}, {"--virtual-mouse=both"}},
-      {{"--virtual-mouse", ""}, Words("status dpi rate wake profile button light live reset update help")},
+      {{"--virtual-mouse", ""}, Words("status dpi rate wake profile button macro light live reset update help")},
       {{"light", ""}, Words("set area")},
       {{"light", "set", "4", ""}, Words("brightness speed direction scheme colour")},
       {{"light", "set", "4", "direction", ""}, Words("left right")},

@@ -340,5 +340,30 @@ TEST(XmlFiles, LoadingNeverChangesTheFile) {
   EXPECT_EQ(std::filesystem::last_write_time(path), written);
 }
 
+TEST_F(XmlCursor, DepthCountsTheDeepestElementNesting) {
+  EXPECT_EQ(doc_.Depth(), 3u);
+  XmlDocument empty;
+  EXPECT_EQ(empty.Depth(), 0u);
+  ASSERT_TRUE(empty.LoadBytes("<a/>"));
+  EXPECT_EQ(empty.Depth(), 1u);
+  // Text and comments are no levels; a million levels are walked without recursion.
+  std::string deep = "<r><!-- c --> text ";
+  for (int i = 0; i < 1000000; ++i) deep += "<d>";
+  for (int i = 0; i < 1000000; ++i) deep += "</d>";
+  deep += "</r>";
+  ASSERT_TRUE(empty.LoadBytes(deep));
+  EXPECT_EQ(empty.Depth(), 1000001u);
+  EXPECT_FALSE(empty.LoadBytes("<a><b></a>"));
+  EXPECT_EQ(empty.Depth(), 0u) << "a failed load leaves an empty document";
+}
+
+TEST(XmlWriting, ElementsComeWithoutADeclaration) {
+  XmlDocument doc;
+  ASSERT_TRUE(doc.AddElem(L"macro"));
+  ASSERT_TRUE(doc.SetAttrib(L"name", L"a<b"));
+  EXPECT_EQ(doc.ElementsToUtf8(), "<macro name=\"a&lt;b\" />\n");
+  EXPECT_EQ(doc.ToUtf8().rfind("<?xml", 0), 0u) << "the whole document still starts with one";
+}
+
 }  // namespace
 }  // namespace corvid
