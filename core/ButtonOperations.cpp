@@ -68,22 +68,22 @@ std::vector<ButtonEntry> ListButtons(DeviceSession& session) {
 }
 
 OperationResult AssignButton(DeviceSession& session, int32_t button, const ButtonFunction& function) {
-  if (!IsMouseButtonCode(button) || !IsAssignable(function)) return {OperationStatus::kInvalid, {}, {}, {}};
+  if (!IsMouseButtonCode(button) || !IsAssignable(function)) return Outcome(OperationStatus::kInvalid);
   if (auto unusable = UnusableSettings(session)) return *unusable;
   std::wstring desc;
   if (function.type == KeyFunctionType::KeyboardKey) {
     desc = function.key_name;
   } else if (function.type == KeyFunctionType::Macro) {
     MacroRecord macro;
-    if (!session.Store().GetMacro(function.value, macro)) return {OperationStatus::kNotFound, {}, {}, {}};
+    if (!session.Store().GetMacro(function.value, macro)) return Outcome(OperationStatus::kNotFound);
     desc = macro.name;
   } else {
     desc = FunctionLabel(session, function.type, function.value);
   }
 
   if (LeftButtonGuardRefusesFor(session, session.Layout(), button)) {
-    return {OperationStatus::kRefused, {},
-            LabelText(session, kLeftButtonGuardText, L"At least one button must keep the left-click function."), {}};
+    return Outcome(OperationStatus::kRefused,
+                   LabelText(session, kLeftButtonGuardText, L"At least one button must keep the left-click function."));
   }
 
   const KeyAssignmentRecord row =

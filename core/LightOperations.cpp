@@ -11,8 +11,6 @@
 namespace corvid {
 namespace {
 
-OperationResult Refused(OperationStatus status, std::wstring why) { return {status, {}, std::move(why), {}}; }
-
 std::wstring ModeText(int32_t mode) { return L"light mode " + IntToWide(mode); }
 
 // Why a field cannot be set on a mode; empty when it can.
@@ -53,7 +51,7 @@ OperationResult SendLight(DeviceSession& session, std::wstring text) {
 
 OperationResult SendOrKeep(DeviceSession& session, const LightRecord& row, std::wstring text) {
   // On the cable mode byte 0x0B is the live frame: a live row is never sent as a light mode.
-  if (SendsNothingHere(session, row)) return {OperationStatus::kStoredOnly, {}, std::move(text), {}};
+  if (SendsNothingHere(session, row)) return Outcome(OperationStatus::kStoredOnly, std::move(text));
   return SendLight(session, std::move(text));
 }
 
@@ -91,7 +89,7 @@ OperationResult SelectLightMode(DeviceSession& session, int32_t mode) {
   EnsureLightRows(store, session.Layout(), profile);
   LightRecord row;
   if (!ShowLightMode(store, session.State(), &session.Live().Music(), profile, mode, &row))
-    return Refused(OperationStatus::kNotFound, L"there is no " + ModeText(mode));
+    return Outcome(OperationStatus::kNotFound, L"there is no " + ModeText(mode));
   return SendOrKeep(session, row, ModeText(mode));
 }
 
@@ -100,11 +98,11 @@ OperationResult EditLight(DeviceSession& session, LightField field, int32_t valu
   const int32_t profile = session.CurrentProfile();
   const int32_t mode = store.GetActiveLightMode(profile);
   LightRecord row;
-  if (mode == 0 || !store.GetLight(profile, mode, row)) return Refused(OperationStatus::kInvalid, L"no light mode is active");
+  if (mode == 0 || !store.GetLight(profile, mode, row)) return Outcome(OperationStatus::kInvalid, L"no light mode is active");
   const std::wstring refusal = FieldRefusal(session.Layout(), ControlsOf(row.config_func), field, value);
-  if (!refusal.empty()) return Refused(OperationStatus::kInvalid, ModeText(mode) + L" " + refusal);
+  if (!refusal.empty()) return Outcome(OperationStatus::kInvalid, ModeText(mode) + L" " + refusal);
   if (!StoreLightField(store, profile, mode, field, value))
-    return Refused(OperationStatus::kInvalid, L"the light mode could not be stored");
+    return Outcome(OperationStatus::kInvalid, L"the light mode could not be stored");
   return SendOrKeep(session, row, ModeText(mode));
 }
 
@@ -114,7 +112,7 @@ OperationResult SetLightMode(DeviceSession& session, const LightChange& change) 
   EnsureLightRows(store, session.Layout(), profile);
   LightRecord row;
   if (!store.GetLight(profile, change.mode, row))
-    return Refused(OperationStatus::kNotFound, L"there is no " + ModeText(change.mode));
+    return Outcome(OperationStatus::kNotFound, L"there is no " + ModeText(change.mode));
   const std::pair<const std::optional<int32_t>&, LightField> fields[] = {
       {change.brightness, LightField::kBrightness}, {change.speed, LightField::kSpeed},
       {change.direction, LightField::kDirection},   {change.scheme, LightField::kScheme},
@@ -125,34 +123,34 @@ OperationResult SetLightMode(DeviceSession& session, const LightChange& change) 
   for (const auto& [value, field] : fields) {
     if (!value) continue;
     const std::wstring refusal = FieldRefusal(layout, ControlsOf(row.config_func), field, *value);
-    if (!refusal.empty()) return Refused(OperationStatus::kInvalid, ModeText(change.mode) + L" " + refusal);
+    if (!refusal.empty()) return Outcome(OperationStatus::kInvalid, ModeText(change.mode) + L" " + refusal);
   }
   ShowLightMode(store, session.State(), &session.Live().Music(), profile, change.mode, &row);
   for (const auto& [value, field] : fields) {
     if (value && !StoreLightField(store, profile, change.mode, field, *value))
-      return Refused(OperationStatus::kInvalid, L"the light mode could not be stored");
+      return Outcome(OperationStatus::kInvalid, L"the light mode could not be stored");
   }
   return SendOrKeep(session, row, ModeText(change.mode));
 }
 
 OperationResult SetLightAreaColour(DeviceSession& session, int area, uint32_t colour) {
   if (area < 0 || area >= kLightMode5AreaCount || colour > 0xFFFFFF)
-    return Refused(OperationStatus::kInvalid, L"area 1 to 6, colour 0x000000 to 0xFFFFFF");
+    return Outcome(OperationStatus::kInvalid, L"area 1 to 6, colour 0x000000 to 0xFFFFFF");
   if (!StoreAreaColour(session.Store(), session.CurrentProfile(), area, colour))
-    return Refused(OperationStatus::kNotFound, L"the profile has no area colours");
-  return {OperationStatus::kStoredOnly, {}, L"area " + IntToWide(area + 1), {}};
+    return Outcome(OperationStatus::kNotFound, L"the profile has no area colours");
+  return Outcome(OperationStatus::kStoredOnly, L"area " + IntToWide(area + 1));
 }
 
 OperationResult SetMusicScheme(DeviceSession& session, int32_t scheme) {
   if (!corvid::SetMusicScheme(session.Store(), session.CurrentProfile(), scheme, &session.Live().Music()))
-    return Refused(OperationStatus::kInvalid, L"scheme 0 to 20");
-  return {OperationStatus::kStoredOnly, {}, {}, {}};
+    return Outcome(OperationStatus::kInvalid, L"scheme 0 to 20");
+  return Outcome(OperationStatus::kStoredOnly);
 }
 
 OperationResult SetMusicSensitivity(DeviceSession& session, int32_t position) {
   if (!corvid::SetMusicSensitivity(session.Store(), session.CurrentProfile(), position, &session.Live().Music()))
-    return Refused(OperationStatus::kInvalid, L"sensitivity 0 to 600");
-  return {OperationStatus::kStoredOnly, {}, {}, {}};
+    return Outcome(OperationStatus::kInvalid, L"sensitivity 0 to 600");
+  return Outcome(OperationStatus::kStoredOnly);
 }
 
 LiveRunResult RunLiveFrames(DeviceSession& session, LiveSource source, int frames, const std::atomic<bool>& interrupted,

@@ -20,7 +20,7 @@ bool MacroExists(DeviceSession& session, int32_t macro_id) {
 }
 
 OperationResult EmptyNameRefused(const DeviceSession& session) {
-  return {OperationStatus::kInvalid, {}, TextOr(session, kMacroNameEmptyText, L"The name cannot be empty.")};
+  return Outcome(OperationStatus::kInvalid, TextOr(session, kMacroNameEmptyText, L"The name cannot be empty."));
 }
 
 // The model's button codes an import may set; the mouse's own without a layout.
@@ -85,9 +85,9 @@ OperationResult CreateMacro(DeviceSession& session, const std::wstring& name, in
   if (name.empty()) return EmptyNameRefused(session);
   const int32_t id = session.Store().AddMacro(name);
   // An id that is not positive names no row this insert made.
-  if (id <= 0) return {OperationStatus::kNotStored, {}, L"the macro could not be stored"};
+  if (id <= 0) return Outcome(OperationStatus::kNotStored, L"the macro could not be stored");
   macro_id = id;
-  return {OperationStatus::kStoredOnly, {}, name};
+  return Outcome(OperationStatus::kStoredOnly, name);
 }
 
 OperationResult RenameMacro(DeviceSession& session, int32_t macro_id, const std::wstring& name) {
@@ -95,43 +95,43 @@ OperationResult RenameMacro(DeviceSession& session, int32_t macro_id, const std:
   const RenameResult renamed = corvid::RenameMacro(session.Store(), macro_id, name);
   switch (renamed.outcome) {
     case RenameOutcome::kRenamed:
-      return {OperationStatus::kStoredOnly, {}, renamed.name};
+      return Outcome(OperationStatus::kStoredOnly, renamed.name);
     case RenameOutcome::kEmptyRefused:
       return EmptyNameRefused(session);
     case RenameOutcome::kFailed:
       break;
   }
-  return {OperationStatus::kNotFound, {}, {}};
+  return Outcome(OperationStatus::kNotFound);
 }
 
 OperationResult DeleteMacro(DeviceSession& session, int32_t macro_id) {
   if (auto unusable = UnusableSettings(session)) return *unusable;
   if (!MacroExists(session, macro_id) || !corvid::DeleteMacro(session.Store(), macro_id))
-    return {OperationStatus::kNotFound, {}, {}};
+    return Outcome(OperationStatus::kNotFound);
   // The keyboard keys that played it are gone: the key table goes to the device again.
   return ResultOfTask(session.RunTask(WorkerTask::DownloadKeyTable));
 }
 
 OperationResult AddMacroEvent(DeviceSession& session, int32_t macro_id, const MacroEventItem& event) {
   if (auto unusable = UnusableSettings(session)) return *unusable;
-  if (!MacroExists(session, macro_id)) return {OperationStatus::kNotFound, {}, {}};
+  if (!MacroExists(session, macro_id)) return Outcome(OperationStatus::kNotFound);
   std::vector<MacroEventItem> events = LoadMacroIntoEditor(session.Store(), macro_id).events;
   if (events.size() >= kMaxExchangeMacroEvents)
-    return {OperationStatus::kRefused, {}, L"a macro holds at most 254 events"};
+    return Outcome(OperationStatus::kRefused, L"a macro holds at most 254 events");
   events.push_back(event);
   if (!SaveMacroEvents(session.Store(), macro_id, events))
-    return {OperationStatus::kNotStored, {}, L"the event could not be stored"};
-  return {OperationStatus::kStoredOnly, {}, event.desc};
+    return Outcome(OperationStatus::kNotStored, L"the event could not be stored");
+  return Outcome(OperationStatus::kStoredOnly, event.desc);
 }
 
 OperationResult SetMacroPlayback(DeviceSession& session, int32_t macro_id, int32_t times, int32_t loop_type) {
   if (auto unusable = UnusableSettings(session)) return *unusable;
   MacroRecord macro;
-  if (macro_id <= 0 || !session.Store().GetMacro(macro_id, macro)) return {OperationStatus::kNotFound, {}, {}};
+  if (macro_id <= 0 || !session.Store().GetMacro(macro_id, macro)) return Outcome(OperationStatus::kNotFound);
   PlaybackSettings settings{times, macro.delay_type, macro.delay_time, loop_type};
   if (!SaveMacroPlayback(session.Store(), macro_id, ClampPlayback(settings)))
-    return {OperationStatus::kNotStored, {}, L"the playback settings could not be stored"};
-  return {OperationStatus::kStoredOnly, {}, {}};
+    return Outcome(OperationStatus::kNotStored, L"the playback settings could not be stored");
+  return Outcome(OperationStatus::kStoredOnly);
 }
 
 ExchangeFileResult ExportProfileFile(DeviceSession& session, const std::wstring& path) {

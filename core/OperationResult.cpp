@@ -34,9 +34,9 @@ OperationResult ResultOfSend(bool present, const SendOutcome& sent, std::wstring
 
 OperationResult ResultOfTask(const TaskOutcome& outcome, std::wstring text) {
   switch (outcome.status) {
-    case TaskStatus::kQueued: return {OperationStatus::kQueued, {}, std::move(text), {}};
-    case TaskStatus::kDropped: return {OperationStatus::kNoDevice, {}, std::move(text), {}};
-    case TaskStatus::kTimedOut: return {OperationStatus::kTimedOut, {}, std::move(text), {}};
+    case TaskStatus::kQueued: return Outcome(OperationStatus::kQueued, std::move(text));
+    case TaskStatus::kDropped: return Outcome(OperationStatus::kNoDevice, std::move(text));
+    case TaskStatus::kTimedOut: return Outcome(OperationStatus::kTimedOut, std::move(text));
     case TaskStatus::kRan: break;
   }
   return ResultOfSend(true, outcome.sent, std::move(text));

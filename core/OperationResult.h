@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/DeviceSession.h"
 #include "device/commands/DeviceCommands.h"
@@ -33,6 +34,11 @@ struct OperationResult {
   // (the settings file during a reset, say), in words for the user; empty when none.
   std::wstring storage_problem;
 };
+
+// A result with nothing sent: what happened and the text the caller shows with it.
+inline OperationResult Outcome(OperationStatus status, std::wstring text = {}) {
+  return {status, {}, std::move(text), {}};
+}
 
 // The result of a stored setting whose task ran (or was queued, dropped or not finished).
 // A task that ran but got no report to the mouse, or not all of them, did not deliver.

@@ -8,7 +8,6 @@ namespace {
 
 bool IsShownLevel(int level) { return level >= 0 && level < kShownDpiLevels; }
 
-OperationResult Invalid() { return {OperationStatus::kInvalid, {}, {}, {}}; }
 
 }  // namespace
 
@@ -46,18 +45,18 @@ OperationResult StoreLevelAndSend(DeviceSession& session, int level,
 }  // namespace
 
 OperationResult SelectDpiLevel(DeviceSession& session, int level) {
-  if (!IsShownLevel(level)) return Invalid();
+  if (!IsShownLevel(level)) return Outcome(OperationStatus::kInvalid);
   return StoreLevelAndSend(session, level, {});
 }
 
 OperationResult SetDpiLevel(DeviceSession& session, int level, int32_t dpi) {
-  if (!IsShownLevel(level) || dpi < kDpiMin || dpi > kDpiMax || dpi % kDpiStepSize != 0) return Invalid();
+  if (!IsShownLevel(level) || dpi < kDpiMin || dpi > kDpiMax || dpi % kDpiStepSize != 0) return Outcome(OperationStatus::kInvalid);
   return StoreLevelAndSend(session, level, {{DpiGroupValueKey(level), dpi}});
 }
 
 OperationResult SetDpiColour(DeviceSession& session, int level, int colour_index) {
   if (!IsShownLevel(level) || colour_index < 0 || colour_index >= static_cast<int>(kDpiPresetColours.size())) {
-    return Invalid();
+    return Outcome(OperationStatus::kInvalid);
   }
   return StoreLevelAndSend(session, level,
                            {{DpiGroupRgbKey(level), static_cast<int32_t>(kDpiPresetColours[colour_index])},
@@ -65,7 +64,7 @@ OperationResult SetDpiColour(DeviceSession& session, int level, int colour_index
 }
 
 OperationResult SetReportRate(DeviceSession& session, int rate_code) {
-  if (rate_code < 0 || rate_code >= static_cast<int>(kReportRates.size())) return Invalid();
+  if (rate_code < 0 || rate_code >= static_cast<int>(kReportRates.size())) return Outcome(OperationStatus::kInvalid);
   return StoreAndRun(
       session, [&] { return StoreConfigInt(session.Store(), session.CurrentProfile(), kConfigReportRate, rate_code); },
       WorkerTask::SetReportRate);

@@ -23,7 +23,7 @@ OperationResult ActivateProfile(DeviceSession& session, int32_t profile) {
   std::vector<ProfileRecord> profiles;
   session.Store().LoadProfiles(profiles);
   if (std::none_of(profiles.begin(), profiles.end(), [&](const ProfileRecord& p) { return p.profile == profile; }))
-    return {OperationStatus::kNotFound, {}, {}, {}};
+    return Outcome(OperationStatus::kNotFound);
   return StoreAndRun(
       session,
       [&] {

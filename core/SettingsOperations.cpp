@@ -11,15 +11,13 @@ int OfferedLanguage(int language_id) { return language_id == kLanguageChinese ? 
 }  // namespace
 
 OperationResult SetWakeUpMethod(DeviceSession& session, int32_t method) {
-  if (method < kFirstWakeUpMethod || method > kLastWakeUpMethod) return {OperationStatus::kInvalid, {}, {}, {}};
+  if (method < kFirstWakeUpMethod || method > kLastWakeUpMethod) return Outcome(OperationStatus::kInvalid);
   if (auto unusable = UnusableSettings(session)) return *unusable;
   const int32_t mode = session.Link().ConnectionMode();
   const WakeUpOutcome outcome = SetWakeUpMethod(session.Devices(), session.Store(), mode, method);
   if (outcome.stored != ConfigWrite::kStored) {
-    return {OperationStatus::kNotStored, {},
-            L"the wake-up method could not be stored, nothing was sent: " +
-                DescribeStoreStatus(session.Store().LastFailure()),
-            {}};
+    return Outcome(OperationStatus::kNotStored, L"the wake-up method could not be stored, nothing was sent: " +
+                                                    DescribeStoreStatus(session.Store().LastFailure()));
   }
   if (mode == kModeCable) return {OperationStatus::kStoredOnly, outcome.sent, {}, {}};
   return ResultOfSend(session.Link().DevicePresent(), outcome.sent);
