@@ -9,9 +9,13 @@ pkg_check_modules(SQLITE3   REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(HIDAPI    REQUIRED IMPORTED_TARGET hidapi-hidraw)
 pkg_check_modules(UDEV      REQUIRED IMPORTED_TARGET libudev)
 pkg_check_modules(CURL      REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(CRYPTO    REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(MINIZIP   REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(ZLIB      REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(PULSE     REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(FFTW3F    REQUIRED IMPORTED_TARGET fftw3f)
+pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)  # tests: playing into a private server
+pkg_check_modules(XRANDR    REQUIRED IMPORTED_TARGET xrandr)           # tests: resizing a virtual screen
 pkg_check_modules(XKB       REQUIRED IMPORTED_TARGET xkbcommon)
 pkg_check_modules(X11       REQUIRED IMPORTED_TARGET x11 xext)
 pkg_check_modules(CAIRO     REQUIRED IMPORTED_TARGET cairo)

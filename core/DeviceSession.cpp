@@ -2,19 +2,36 @@
 
 #include "catalogue/InstalledData.h"
 #include "core/PageReloads.h"
+#include "lighting/MusicSettings.h"
+#include "platform/audio/PulseLoopback.h"
+#include "platform/screen/X11Screen.h"
 #include "platform/Files.h"
 #include "profiles/ProfileList.h"
 #include "update/WorkerTasks.h"
 
 namespace corvid {
+namespace {
+
+std::unique_ptr<audio::LoopbackCapture> AudioSource(const SessionOptions& options) {
+  return options.audio_source ? options.audio_source() : std::make_unique<audio::PulseLoopback>();
+}
+
+std::unique_ptr<screen::ScreenSource> ScreenSource(const SessionOptions& options) {
+  return options.screen_source ? options.screen_source() : std::make_unique<screen::X11Screen>();
+}
+
+}  // namespace
 
 DeviceSession::DeviceSession(SessionOptions options)
     : options_(std::move(options)),
       language_id_(options_.environment.language_id),
       devices_(nullptr),
       link_(devices_, state_, *this),
+      live_(devices_, AudioSource(options_), ScreenSource(options_), options_.visualizer_timing),
       worker_(link_, devices_, store_, state_, *this, options_.clock ? *options_.clock : SteadyWorkerClock()) {
   worker_.SetInitialScanPause(options_.initial_scan_pause);
+  live_.Attach(worker_, store_);
+  live_.Frames().SetObserver([this](const LiveFrameReport& report) { OnLiveFrame(report); });
   update_.dataFolder = options_.environment.data_folder;
   if (options_.update_tasks) {
     RegisterUpdateTasks(worker_, update_, [this] { return SelectedReleaseNumber(link_, devices_); });
@@ -44,12 +61,36 @@ bool DeviceSession::Start() {
   return !options_.wait_for_tasks || worker_.WaitUntilIdle(kTaskTimeout);
 }
 
-void DeviceSession::Stop() { worker_.Stop(); }
+void DeviceSession::Stop() {
+  live_.Stop();
+  worker_.Stop();
+}
+
+void DeviceSession::SetLiveFrameListener(std::function<void(const LiveFrameReport&)> listener) {
+  std::lock_guard lock(mutex_);
+  live_listener_ = std::move(listener);
+}
+
+void DeviceSession::OnLiveFrame(const LiveFrameReport& report) {
+  {
+    std::lock_guard lock(mutex_);
+    if (live_listener_) live_listener_(report);
+  }
+  if (options_.front_end)
+    options_.front_end->OnWorkerEvent(LiveFrameSent{report.effect == LiveEffect::kMusic, report.leds, report.delivered});
+}
 
 bool DeviceSession::OpenSettingsWithoutDevice() {
   if (store_.IsOpen()) return true;
   if (!store_.OpenDeviceDatabase(options_.environment.data_folder, kDatabaseProductName)) return false;
   PrepareProfiles();
+  // The pages of that model follow its layout (its light modes make the profile's light rows).
+  const int32_t type = state_.selected_device_type;
+  for (const DeviceModeEntry& row : link_.Catalogue()) {
+    if (row.device_type != type) continue;
+    ReadLayout(row);
+    break;
+  }
   return true;
 }
 
@@ -145,7 +186,10 @@ void DeviceSession::OnWorkerEvent(const WorkerEvent& event) {
   }
   // The profile list a page reload shows must exist before the next task reads the current
   // profile, so its data side runs here, on the worker, before the front end hears of it.
-  if (PagesToReload(event).Has(PageReload::kProfileList)) PrepareProfiles();
+  const PageReloads reloads = PagesToReload(event);
+  if (reloads.Has(PageReload::kProfileList)) PrepareProfiles();
+  // The music effect is data, not a page: the visualizer takes the current profile's settings.
+  if (reloads.Has(PageReload::kMusicSettings)) ApplyMusicSettings(store_, CurrentProfile(), &live_.Music());
   if (options_.front_end) options_.front_end->OnWorkerEvent(event);
 }
 

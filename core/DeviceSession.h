@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "device/worker/WorkerClock.h"
 #include "device/worker/WorkerEvents.h"
 #include "emulator/VirtualArrangement.h"
+#include "lighting/LiveEffects.h"
 #include "platform/Environment.h"
 #include "store/SettingsStore.h"
 #include "update/UpdateTasks.h"
@@ -53,6 +55,12 @@ struct SessionOptions {
   // Whether the worker runs the update tasks 19-22 (the window). corvidctl leaves them
   // unhandled, so that no command but `update` touches the network.
   bool update_tasks = false;
+  // Where the live light effects take their colours from; null: the PulseAudio monitor of
+  // the default output and the X11 screen of $DISPLAY (neither is reached until a live mode
+  // runs). Tests pass scripted audio and a fake screen.
+  std::function<std::unique_ptr<audio::LoopbackCapture>()> audio_source;
+  std::function<std::unique_ptr<screen::ScreenSource>()> screen_source;
+  VisualizerTiming visualizer_timing;
 };
 
 enum class TaskStatus {
@@ -86,12 +94,13 @@ class DeviceSession : public DeviceLinkHost, public WorkerEventSink {
   // A waiting session returns once the scan and the tasks it posted have run (false when
   // that took longer than kTaskTimeout); otherwise it returns at once.
   bool Start();
-  // Stops the worker (running cleared, the last step finished). Safe to call more than once.
+  // Ends the live capture thread, then stops the worker (running cleared, the last step
+  // finished): the order every exit path needs. Safe to call more than once.
   void Stop();
 
   // Opens the settings database when no device selection has (no mouse yet), with the
-  // initial profiles of the model the selector shows, so that a setting can be kept for when
-  // the mouse comes. False when the database cannot be opened.
+  // initial profiles and the layout of the model the selector shows, so that a setting can be
+  // kept for when the mouse comes. False when the database cannot be opened.
   bool OpenSettingsWithoutDevice();
 
   // The profile every per-profile value is read and written for: the current profile, or
@@ -116,6 +125,11 @@ class DeviceSession : public DeviceLinkHost, public WorkerEventSink {
   DeviceLink& Link() { return link_; }
   const DeviceLink& Link() const { return link_; }
   DeviceWorker& Worker() { return worker_; }
+  // The music visualizer, the screen and the live-frame sender, wired into the worker.
+  LiveEffects& Live() { return live_; }
+  // Sees every live frame on the worker thread, before the front end hears of it (a
+  // `LiveFrameSent` event); null to stop.
+  void SetLiveFrameListener(std::function<void(const LiveFrameReport&)> listener);
   const DeviceCatalogue& Catalogue() const { return catalogue_; }
   // The selected model's layout, as the last selection (or reset) read it.
   DeviceLayout Layout() const;
@@ -143,6 +157,7 @@ class DeviceSession : public DeviceLinkHost, public WorkerEventSink {
   // the active profile made current.
   void PrepareProfiles();
   void NoteTaskEnd(int32_t code, const TaskOutcome& outcome);
+  void OnLiveFrame(const LiveFrameReport& report);
 
   const SessionOptions options_;
   std::atomic<int> language_id_;
@@ -153,6 +168,7 @@ class DeviceSession : public DeviceLinkHost, public WorkerEventSink {
   DeviceCatalogue catalogue_;
   UpdateContext update_;  // written on the worker thread once it runs
   DeviceLink link_;
+  LiveEffects live_;  // outlives the worker, whose steps call it
   DeviceWorker worker_;
 
   mutable std::mutex mutex_;
@@ -160,6 +176,7 @@ class DeviceSession : public DeviceLinkHost, public WorkerEventSink {
   std::optional<int> battery_;  // under mutex_
   int32_t watched_code_ = 0;    // under mutex_: the task a waiting RunTask waits for
   std::optional<TaskOutcome> watched_;
+  std::function<void(const LiveFrameReport&)> live_listener_;  // under mutex_
 };
 
 }  // namespace corvid

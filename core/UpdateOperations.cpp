@@ -18,6 +18,7 @@ UpdateCheckStatus CheckForUpdate(DeviceSession& session, UpdateKind kind, std::o
   switch (RunUpdateCommand(context, firmware, release, report)) {
     case kUpdateUpToDate: return UpdateCheckStatus::kUpToDate;
     case kUpdateUnknown: return UpdateCheckStatus::kUnknown;
+    case kUpdateNotStarted: return UpdateCheckStatus::kNotStarted;
     default: return UpdateCheckStatus::kNotInstalled;
   }
 }

@@ -14,6 +14,7 @@ enum class UpdateCheckStatus {
   kUpToDate,        // nothing newer (or the newer program was started and this one exits)
   kUnknown,         // the server gave no usable version
   kNotInstalled,    // a newer version exists but could not be started
+  kNotStarted,      // a newer version came over plain http: unpacked for the user, not started
   kNoFirmwareKnown, // the firmware version is read from the selected mouse, and none is selected
 };
 

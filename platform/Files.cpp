@@ -32,18 +32,6 @@ class FileDescriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
 std::string TemporaryNameFor(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   return target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -56,12 +44,43 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
+int OpenRegularFile(const std::wstring& path, FileReadResult* result) {
+  FileReadResult ignored;
+  FileReadResult& outcome = result ? *result : ignored;
+  const std::string name = WideToUtf8(path);
+  // A name with a NUL in it would be cut short by the kernel and name another file.
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    outcome = name.empty() ? FileReadResult::kMissing : FileReadResult::kFailed;
+    return -1;
+  }
+  FileDescriptor fd(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    outcome = errno == ENOENT ? FileReadResult::kMissing : FileReadResult::kFailed;
+    return -1;
+  }
+  struct stat info {};
+  const int flags = fcntl(fd.get(), F_GETFL);
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    outcome = FileReadResult::kFailed;
+    return -1;
+  }
+  outcome = FileReadResult::kRead;
+  return fd.release();
+}
+
+FileReadResult ProbeRegularFile(const std::wstring& path) {
+  FileReadResult result;
+  const int fd = OpenRegularFile(path, &result);
+  if (fd >= 0) close(fd);
+  return result;
+}
+
 FileReadResult ReadFileBytes(const std::wstring& path, std::string* bytes) {
   bytes->clear();
-  FileDescriptor fd(open(WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return errno == ENOENT ? FileReadResult::kMissing : FileReadResult::kFailed;
-  struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileReadResult::kFailed;
+  FileReadResult opened;
+  FileDescriptor fd(OpenRegularFile(path, &opened));
+  if (fd.get() < 0) return opened;
 
   std::string content;
   char buffer[65536];
@@ -78,6 +97,18 @@ FileReadResult ReadFileBytes(const std::wstring& path, std::string* bytes) {
   return FileReadResult::kRead;
 }
 
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
 bool WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
   const std::string target = WideToUtf8(path);
   if (target.empty()) return false;
@@ -91,7 +122,7 @@ bool WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
   const std::string temporary = TemporaryNameFor(target);
   FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (fd.get() < 0) return false;
-  const bool written = WriteAll(fd.get(), bytes) && fchmod(fd.get(), mode) == 0 && fsync(fd.get()) == 0;
+  const bool written = WriteAllBytes(fd.get(), bytes) && fchmod(fd.get(), mode) == 0 && fsync(fd.get()) == 0;
   const bool closed = close(fd.release()) == 0;
   if (!written || !closed || rename(temporary.c_str(), target.c_str()) != 0) {
     unlink(temporary.c_str());

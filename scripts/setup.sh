@@ -10,11 +10,15 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # core libraries
   libsqlite3-dev sqlite3 libpugixml-dev libhidapi-dev libudev-dev
-  libcurl4-openssl-dev libminizip-dev zlib1g-dev
+  libcurl4-openssl-dev libssl-dev libminizip-dev zlib1g-dev
   libpulse-dev libxkbcommon-dev libdbus-1-dev
+  # music mode: the spectrum, and a sound server for its tests
+  libfftw3-dev pulseaudio pulseaudio-utils
   # toolkit: windows, drawing, text, images, fonts
   libx11-dev libxext-dev libxrandr-dev libcairo2-dev libpango1.0-dev libgif-dev
   libfontconfig-dev fonts-open-sans fonts-wqy-microhei
+  # fuzzing (clang's libFuzzer) and the update tests' https server certificate
+  clang libclang-rt-14-dev openssl
   # looking at the program without a display
   xvfb xdotool x11-apps imagemagick xdg-utils
   # installing and packaging: udev's pkg-config file names its rules folder; the validators

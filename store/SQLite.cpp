@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include "platform/Files.h"
+#include "platform/Text.h"
+
 namespace corvid {
 
 SQLiteDB::~SQLiteDB() {
@@ -18,7 +21,7 @@ bool SQLiteDB::Open(const char* utf8Path, const std::string& key, int flags) {
     sqlite3_interrupt(handle_);
     Close();
   }
-  if (!utf8Path) return false;
+  if (!utf8Path || ProbeRegularFile(Utf8ToWide(utf8Path)) == FileReadResult::kFailed) return false;
 
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(utf8Path, &handle, flags, nullptr) != SQLITE_OK) {

@@ -116,6 +116,11 @@ inline constexpr char kGetActiveLightMode[] =
     "SELECT mode FROM t_light_data WHERE profile = ? and status = ?";
 inline constexpr char kGetLight[] = "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?";
 inline constexpr char kLoadLights[] = "SELECT * FROM t_light_data WHERE profile = ?";
+// A write transaction from the start, so that two programs creating a profile's light rows
+// at the same moment take turns instead of both finding none.
+inline constexpr char kBeginImmediate[] = "BEGIN IMMEDIATE";
+inline constexpr char kCommit[] = "COMMIT";
+inline constexpr char kRollback[] = "ROLLBACK";
 
 // Macros.
 inline constexpr char kAddMacro[] =
@@ -151,5 +156,12 @@ inline constexpr char kGetMusicLayer[] = "SELECT * FROM t_musiclayer_data WHERE 
 inline constexpr char kUpdateMusicLayer[] =
     "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, "
     "backmode= ?, backb_right= ? WHERE layer_id = ?";
+// A profile's own music settings: its first row.
+inline constexpr char kGetProfileMusicLayer[] =
+    "SELECT * FROM t_musiclayer_data WHERE profile = ? ORDER BY layer_id LIMIT 1";
+inline constexpr char kUpdateProfileMusicLayer[] =
+    "UPDATE t_musiclayer_data SET deviceindex= ?, foremode= ?, fore_amplitude = ?, "
+    "backmode= ?, backb_right= ? WHERE layer_id = "
+    "(SELECT layer_id FROM t_musiclayer_data WHERE profile = ? ORDER BY layer_id LIMIT 1)";
 
 }  // namespace corvid::sql

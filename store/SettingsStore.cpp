@@ -851,6 +851,27 @@ int SettingsStore::LoadLights(int32_t profile, std::vector<LightRecord>& lights)
   return count;
 }
 
+int SettingsStore::AddLightsIfNone(int32_t profile, const std::vector<LightRecord>& rows, int32_t activeMode) {
+  Lock lock(mutex_);
+  if (rows.empty()) return 0;
+  SQLiteWriteScope scope(db_);
+  if (!scope.IsActive()) {
+    Failed(scope.BeginResult());
+    return 0;
+  }
+  if (CountLights(profile) != 0) return 0;
+  bool written = true;
+  bool hasActiveMode = false;
+  for (const LightRecord& template_row : rows) {
+    LightRecord row = template_row;
+    row.profile = profile;
+    hasActiveMode = hasActiveMode || row.mode == activeMode;
+    written = written && AddLight(row) != 0;
+  }
+  written = written && SetActiveLight(profile, hasActiveMode ? activeMode : rows.front().mode);
+  return written && Committed(scope) ? static_cast<int>(rows.size()) : 0;
+}
+
 // --- Macros ----------------------------------------------------------------------------------
 
 int32_t SettingsStore::AddMacro(const std::wstring& name) {
@@ -1018,6 +1039,24 @@ bool SettingsTransaction::Commit() {
   Lock lock(store_.mutex_);
   if (!scope_->IsActive()) return false;
   return store_.Committed(*scope_);
+}
+
+bool SettingsStore::GetProfileMusicLayer(int32_t profile, MusicLayerRecord& layer) {
+  Lock lock(mutex_);
+  Bound st(db_, sql::kGetProfileMusicLayer);
+  st.Int(profile);
+  const int rc = st.Step();
+  if (rc != kSqliteRow) return NotFound(rc);
+  layer = ReadMusicLayer(st.Row());
+  return true;
+}
+
+bool SettingsStore::UpdateProfileMusicLayer(int32_t profile, const MusicLayerRecord& layer) {
+  Lock lock(mutex_);
+  Bound st(db_, sql::kUpdateProfileMusicLayer);
+  st.Int(layer.deviceindex).Int(layer.foremode).Int(layer.fore_amplitude).Int(layer.backmode);
+  st.Int(layer.backb_right).Int(profile);
+  return Finished(st.Step());
 }
 
 }  // namespace corvid

@@ -160,6 +160,12 @@ class SettingsStore {
   int32_t GetActiveLightMode(int32_t profile);
   bool GetLight(int32_t profile, int32_t mode, LightRecord& light);
   int LoadLights(int32_t profile, std::vector<LightRecord>& lights);
+  // A profile's first light rows: when it has none, adds `rows` in order and makes
+  // `activeMode` active (the first row when no row has that mode), all in one write
+  // transaction, so two threads or programs can never both add them. Returns the number of
+  // rows added: 0 when the profile already had rows or when they could not all be written
+  // (nothing is then left half-written).
+  int AddLightsIfNone(int32_t profile, const std::vector<LightRecord>& rows, int32_t activeMode);
 
   // --- Macros ------------------------------------------------------------------------------
   // A new macro played once with recorded delays; returns its id or 0.
@@ -189,6 +195,10 @@ class SettingsStore {
   // The music settings are kept in the row with layer_id 1: that row is written whatever
   // layer_id the record carries.
   bool UpdateMusicLayer(const MusicLayerRecord& layer);
+  // The music settings of one profile live in its first row (by layer_id). A profile
+  // without a row is left without one by the update (which still succeeds).
+  bool GetProfileMusicLayer(int32_t profile, MusicLayerRecord& layer);
+  bool UpdateProfileMusicLayer(int32_t profile, const MusicLayerRecord& layer);
 
  private:
   friend class SettingsTransaction;

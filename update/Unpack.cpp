@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 namespace corvid {
@@ -40,18 +41,15 @@ bool StripOnce(std::wstring& name) {
   return false;
 }
 
-std::vector<std::string> SplitPath(const std::wstring& path) {
-  std::vector<std::string> parts;
-  std::wstring part;
-  for (const wchar_t c : path + L"/") {
-    if (c != L'/') {
-      part.push_back(c);
-      continue;
-    }
-    if (!part.empty()) parts.push_back(WideToUtf8(part));
-    part.clear();
+// The bytes of one path part as the kernel will see them, or why the entry is skipped.
+enum class PartKind { kName, kNothing, kClimbs };
+
+PartKind ClassifyPart(const std::string& part) {
+  if (part.empty() || part == ".") return PartKind::kNothing;
+  if (part == ".." || part.find('\0') != std::string::npos || part.find('/') != std::string::npos) {
+    return PartKind::kClimbs;
   }
-  return parts;
+  return PartKind::kName;
 }
 
 // An open directory descriptor that closes itself.
@@ -90,10 +88,11 @@ bool OpenFolderChain(int base, const std::vector<std::string>& parts, size_t cou
 }
 
 struct EntryInfo {
-  std::wstring name;
+  std::string rawName;
   bool isFolder = false;
   bool isLink = false;
   mode_t unixMode = 0;  // 0 when the archive was not made on Unix
+  uint64_t compressedSize = 0;
   tm_unz modified{};
 };
 
@@ -103,13 +102,13 @@ bool ReadEntryInfo(unzFile zip, EntryInfo& entry) {
   if (unzGetCurrentFileInfo64(zip, &info, raw.data(), raw.size() - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
     return false;
   }
-  std::wstring name = Utf8ToWide(std::string_view(raw.data(), std::min<size_t>(info.size_filename, raw.size() - 1)));
-  if (name.size() > kMaxEntryNameChars) name.resize(kMaxEntryNameChars);
-  entry.name = name;
+  entry.rawName.assign(raw.data(), std::min<size_t>(info.size_filename, raw.size() - 1));
+  entry.compressedSize = info.compressed_size;
   entry.modified = info.tmu_date;
   if ((info.version >> 8) == kMadeOnUnix) entry.unixMode = static_cast<mode_t>(info.external_fa >> 16);
   entry.isLink = S_ISLNK(entry.unixMode);
-  entry.isFolder = (!name.empty() && (name.back() == L'/' || name.back() == L'\\')) ||
+  const std::string& name = entry.rawName;
+  entry.isFolder = (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
                    (info.external_fa & kDosDirectoryAttribute) != 0 || S_ISDIR(entry.unixMode);
   return true;
 }
@@ -129,53 +128,95 @@ void SetModificationTime(int fd, const tm_unz& dos) {
   ::futimens(fd, times);
 }
 
-bool CopyCurrentEntry(unzFile zip, int fd) {
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+// Bytes written so far in this unpack, against its limits.
+class Budget {
+ public:
+  explicit Budget(const UnpackLimits& limits) : limits_(limits) {}
+
+  // Whether an entry of this compressed size may grow by `bytes` to `entryBytes` in all.
+  bool Allows(uint64_t entryBytes, uint64_t compressedSize, uint64_t bytes) {
+    if (entryBytes > limits_.maxEntryBytes || total_ + bytes > limits_.maxTotalBytes) return false;
+    if (entryBytes > limits_.ratioGraceBytes && entryBytes / std::max<uint64_t>(compressedSize, 1) >= limits_.maxRatio) {
+      return false;
+    }
+    total_ += bytes;
+    return true;
+  }
+  bool TakeEntry() { return ++entries_ <= limits_.maxEntries; }
+
+ private:
+  const UnpackLimits& limits_;
+  uint64_t total_ = 0;
+  uint64_t entries_ = 0;
+};
+
+enum class CopyResult { kCopied, kFailed, kOverLimit };
+
+CopyResult CopyCurrentEntry(unzFile zip, int fd, uint64_t compressedSize, Budget& budget) {
+  if (unzOpenCurrentFile(zip) != UNZ_OK) return CopyResult::kFailed;
   std::vector<char> buffer(kReadBytes);
-  bool ok = true;
+  CopyResult result = CopyResult::kCopied;
+  uint64_t written = 0;
   for (;;) {
     const int got = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (got == 0) break;
     if (got < 0) {
-      ok = false;
+      result = CopyResult::kFailed;
       break;
     }
-    for (const char* data = buffer.data(); ok && data < buffer.data() + got;) {
-      const ssize_t written = ::write(fd, data, static_cast<size_t>(buffer.data() + got - data));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) ok = false;
-      else data += written;
+    written += static_cast<uint64_t>(got);
+    if (!budget.Allows(written, compressedSize, static_cast<uint64_t>(got))) {
+      result = CopyResult::kOverLimit;
+      break;
     }
-    if (!ok) break;
+    if (!WriteAllBytes(fd, std::string_view(buffer.data(), static_cast<size_t>(got)))) {
+      result = CopyResult::kFailed;
+      break;
+    }
   }
   // Closing the entry checks its CRC once all data has been read.
-  if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
-  return ok;
+  if (unzCloseCurrentFile(zip) != UNZ_OK && result == CopyResult::kCopied) result = CopyResult::kFailed;
+  return result;
 }
 
-void ExtractCurrentEntry(unzFile zip, int base) {
+// Writes the current entry; false when a limit stops the unpack.
+bool ExtractCurrentEntry(unzFile zip, int base, Budget& budget, UnpackReport& report) {
   EntryInfo entry;
-  if (!ReadEntryInfo(zip, entry) || entry.isLink) return;
-  const std::vector<std::string> parts = SplitPath(EntryTargetPath(entry.name));
-  if (parts.empty()) return;
+  if (!budget.TakeEntry()) return false;
+  const bool known = ReadEntryInfo(zip, entry);
+  const std::vector<std::string> parts = known ? EntryTargetParts(entry.rawName) : std::vector<std::string>{};
+  if (!known || entry.isLink || parts.empty()) {
+    ++report.entriesSkipped;
+    return true;
+  }
 
   DirFd folder;
   if (entry.isFolder) {
-    OpenFolderChain(base, parts, parts.size(), folder);
-    return;
+    if (!OpenFolderChain(base, parts, parts.size(), folder)) ++report.entriesSkipped;
+    return true;
   }
-  if (!OpenFolderChain(base, parts, parts.size() - 1, folder)) return;
-
   const char* leaf = parts.back().c_str();
-  const int fd = ::openat(folder.get(), leaf, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  bool ok = CopyCurrentEntry(zip, fd);
+  const int fd = OpenFolderChain(base, parts, parts.size() - 1, folder)
+                     ? ::openat(folder.get(), leaf, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644)
+                     : -1;
+  if (fd < 0) {
+    ++report.entriesSkipped;
+    return true;
+  }
+  const CopyResult copied = CopyCurrentEntry(zip, fd, entry.compressedSize, budget);
+  bool ok = copied == CopyResult::kCopied;
   if (ok) {
     if (entry.unixMode != 0) ::fchmod(fd, entry.unixMode & 0777);
     SetModificationTime(fd, entry.modified);
   }
   if (::close(fd) != 0) ok = false;
-  if (!ok) ::unlinkat(folder.get(), leaf, 0);
+  if (!ok) {
+    ::unlinkat(folder.get(), leaf, 0);
+    ++report.entriesSkipped;
+  } else {
+    ++report.filesWritten;
+  }
+  return copied != CopyResult::kOverLimit;
 }
 
 }  // namespace
@@ -186,38 +227,58 @@ std::wstring CleanEntryName(std::wstring name) {
   return name;
 }
 
-std::wstring EntryTargetPath(const std::wstring& name) {
-  std::wstring cleaned = CleanEntryName(name);
+std::vector<std::string> EntryTargetParts(std::string_view rawName) {
+  if (rawName.find('\0') != std::string_view::npos) return {};
+  std::wstring name = Utf8ToWide(rawName);
+  if (name.size() > kMaxEntryNameChars) name.resize(kMaxEntryNameChars);
+  std::wstring cleaned = CleanEntryName(std::move(name));
   for (wchar_t& c : cleaned) {
     if (c == L'\\') c = L'/';
   }
-  std::wstring path;
-  std::wstring part;
-  for (const wchar_t c : cleaned + L"/") {
-    if (c != L'/') {
-      part.push_back(c);
-      continue;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= cleaned.size()) {
+    const size_t slash = std::min(cleaned.find(L'/', start), cleaned.size());
+    std::string part = WideToUtf8(std::wstring_view(cleaned).substr(start, slash - start));
+    switch (ClassifyPart(part)) {
+      case PartKind::kClimbs: return {};
+      case PartKind::kNothing: break;
+      case PartKind::kName: parts.push_back(std::move(part)); break;
     }
-    if (part == L"..") return {};
-    if (!part.empty() && part != L".") path += (path.empty() ? L"" : L"/") + part;
-    part.clear();
+    start = slash + 1;
+  }
+  return parts;
+}
+
+std::wstring EntryTargetPath(const std::wstring& name) {
+  std::wstring path;
+  for (const std::string& part : EntryTargetParts(WideToUtf8(name))) {
+    path += (path.empty() ? L"" : L"/") + Utf8ToWide(part);
   }
   return path;
 }
 
-bool UnpackArchive(const std::wstring& archivePath, const std::wstring& targetFolder) {
+bool UnpackArchive(const std::wstring& archivePath, const std::wstring& targetFolder, const UnpackLimits& limits,
+                   UnpackReport* report) {
+  UnpackReport ignored;
+  UnpackReport& outcome = report ? *report : ignored;
+  outcome = {};
   const std::string archive = WideToUtf8(archivePath);
   unzFile zip = unzOpen64(archive.c_str());
   if (!zip) return false;
 
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(WideToUtf8(targetFolder)), ignored);
+  std::error_code ignoredError;
+  std::filesystem::create_directories(std::filesystem::path(WideToUtf8(targetFolder)), ignoredError);
   DirFd base(::open(WideToUtf8(targetFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
+  Budget budget(limits);
   unz_global_info64 global{};
   if (base.get() >= 0 && unzGetGlobalInfo64(zip, &global) == UNZ_OK && unzGoToFirstFile(zip) == UNZ_OK) {
     for (ZPOS64_T index = 0; index < global.number_entry; ++index) {
-      ExtractCurrentEntry(zip, base.get());
+      if (!ExtractCurrentEntry(zip, base.get(), budget, outcome)) {
+        outcome.limitReached = true;
+        break;
+      }
       if (unzGoToNextFile(zip) != UNZ_OK) break;
     }
   }

@@ -17,10 +17,6 @@
 #include "platform/Text.h"
 
 namespace corvid::ctl {
-namespace {
-
-constexpr int32_t kFirstKeyCode = 4;
-constexpr int32_t kLastKeyCode = 231;
 
 std::optional<long long> ParseNumber(const std::string& text) {
   long long value = 0;
@@ -48,6 +44,17 @@ std::optional<int32_t> Ranged(const std::string& text, long long low, long long 
   }
   return static_cast<int32_t>(*value);
 }
+
+std::string HexColour(uint32_t colour_bgr) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour_bgr & 0xFF, (colour_bgr >> 8) & 0xFF, (colour_bgr >> 16) & 0xFF);
+  return text;
+}
+
+namespace {
+
+constexpr int32_t kFirstKeyCode = 4;
+constexpr int32_t kLastKeyCode = 231;
 
 bool ExpectArgs(const std::vector<std::string>& words, size_t count, std::string& error) {
   if (words.size() == count) return true;
@@ -201,6 +208,11 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
     }
     return true;
   }
+  if (verb == "light" && words.size() == 1) return command.kind = CommandKind::kLightList, true;
+  if (verb == "light" || verb == "live") {
+    command.kind = verb == "live" ? CommandKind::kLive : sub == "area" ? CommandKind::kLightArea : CommandKind::kLightSet;
+    return ParseLightWords(words, command.light, error);
+  }
   if (verb == "update") {
     command.kind = CommandKind::kUpdate;
     if (words.size() == 2 && sub == "firmware") return command.firmware = true, true;
@@ -214,28 +226,12 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
 
 std::string Utf8(const std::wstring& text) { return WideToUtf8(text); }
 
-std::string HexColour(uint32_t colour_bgr) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", colour_bgr & 0xFF, (colour_bgr >> 8) & 0xFF, (colour_bgr >> 16) & 0xFF);
-  return text;
-}
-
 std::string Hex4(int32_t value) {
   char text[8];
   std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(value) & 0xFFFF);
   return text;
 }
 
-int ReportOutcome(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done);
-
-// A stored setting's result as a line and an exit status. A part that could not be stored is
-// said as well and fails a command that otherwise succeeded.
-int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
-  const int status = ReportOutcome(result, out, err, done);
-  if (result.storage_problem.empty()) return status;
-  err << "corvidctl: " << Utf8(result.storage_problem) << '\n';
-  return status == kExitOk ? kExitStorage : status;
-}
 
 int ReportOutcome(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
   switch (result.status) {
@@ -350,6 +346,8 @@ int Update(const Command& command, DeviceSession& session, std::ostream& out, st
     case UpdateCheckStatus::kNoFirmwareKnown:
       err << "corvidctl: the firmware version is read from the connected mouse, and none is selected\n";
       return kExitNoMouse;
+    case UpdateCheckStatus::kNotStarted:
+      return kExitRefused;
     case UpdateCheckStatus::kUnknown:
     case UpdateCheckStatus::kNotInstalled:
       return kExitNoMouse;
@@ -359,9 +357,17 @@ int Update(const Command& command, DeviceSession& session, std::ostream& out, st
 
 }  // namespace
 
+int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done) {
+  const int status = ReportOutcome(result, out, err, done);
+  if (result.storage_problem.empty()) return status;
+  err << "corvidctl: " << Utf8(result.storage_problem) << '\n';
+  return status == kExitOk ? kExitStorage : status;
+}
+
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Invocation invocation;
   std::vector<std::string> words;
+  std::optional<std::string> frames;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--virtual-mouse") {
@@ -387,6 +393,12 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
         error = "--report-log needs a file name";
         return std::nullopt;
       }
+    } else if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
+      if (arg == "--frames" && i + 1 >= args.size()) {
+        error = "--frames needs a number";
+        return std::nullopt;
+      }
+      frames = arg == "--frames" ? args[++i] : arg.substr(std::string("--frames=").size());
     } else if (arg == "--yes") {
       invocation.yes = true;
     } else if (arg.size() > 1 && arg[0] == '-' && !ParseNumber(arg)) {
@@ -401,6 +413,12 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
     return std::nullopt;
   }
   if (!ParseCommand(words, invocation.command, invocation.yes, error)) return std::nullopt;
+  const bool live = invocation.command.kind == CommandKind::kLive;
+  if (live != frames.has_value()) {
+    error = live ? "live needs --frames N" : "--frames belongs to the live command";
+    return std::nullopt;
+  }
+  if (live && !ParseFrameCount(*frames, invocation.command.light, error)) return std::nullopt;
   return invocation;
 }
 
@@ -421,9 +439,16 @@ std::string UsageText() {
          "                              BUTTON 208-214; TYPE mouse|key|media|shortcut|macro; VALUE the\n"
          "                              function's value (key: a key name such as A, F5, Enter, or a key\n"
          "                              code of two or more digits)\n"
+         "  light                       the light modes (* marks the active one) and their settings\n"
+         "  light set MODE [brightness B] [speed S] [direction left|right] [scheme K|colourful]\n"
+         "            [colour #RRGGBB]  make MODE active with these settings and send it\n"
+         "  light area N #RRGGBB        colour of area N (1-6) of the six-area mode (stored only)\n"
+         "  live music|screen --frames N\n"
+         "                              send N live frames from the audio output or the screen (cable)\n"
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
-         "exit status: 0 done, 1 usage error, 2 no mouse (or update server) reached, 3 refused,\n"
+         "exit status: 0 done, 1 usage error, 2 no mouse (or update server, or screen) reached, 3 refused\n"
+         "             (an update that came over plain http is unpacked, not started),\n"
          "             4 the settings or the report log could not be read or written\n";
 }
 
@@ -482,6 +507,14 @@ int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostrea
       return Reset(session, out, err);
     case CommandKind::kUpdate:
       return Update(command, session, out, err);
+    case CommandKind::kLightList:
+      return ListLights(session, out);
+    case CommandKind::kLightSet:
+      return SetLight(command.light, session, out, err);
+    case CommandKind::kLightArea:
+      return SetAreaColour(command.light, session, out, err);
+    case CommandKind::kLive:
+      return RunLive(command.light, session, out, err);
   }
   return kExitUsage;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ctl/CtlLight.h"
+#include "core/OperationResult.h"
 #include "emulator/VirtualArrangement.h"
 #include "keys/KeyFunction.h"
 
@@ -40,6 +42,10 @@ enum class CommandKind {
   kButtonAssign,
   kReset,
   kUpdate,  // the software, or with `firmware` set the firmware tool
+  kLightList,
+  kLightSet,
+  kLightArea,
+  kLive,
 };
 
 struct Command {
@@ -55,6 +61,7 @@ struct Command {
   int32_t value = 0;
   std::wstring key_name;  // the captured key's name for a keyboard key
   bool firmware = false;
+  LightRequest light;
 };
 
 struct Invocation {
@@ -68,6 +75,16 @@ struct Invocation {
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 std::string UsageText();
+
+// What the command files share: a whole decimal number; one within [low, high], or an error
+// naming `what`; a 0x00BBGGRR colour as "#RRGGBB".
+std::optional<long long> ParseNumber(const std::string& text);
+std::optional<int32_t> Ranged(const std::string& text, long long low, long long high, const std::string& what,
+                              std::string& error);
+std::string HexColour(uint32_t colour_bgr);
+
+// A stored setting's result as a line (`done` when it went well) and an exit status.
+int Report(const OperationResult& result, std::ostream& out, std::ostream& err, const std::string& done);
 
 // Appends every report the session's virtual mouse received, one line each. False when the
 // file cannot be opened.

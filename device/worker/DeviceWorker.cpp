@@ -16,12 +16,20 @@ DeviceWorker::DeviceWorker(DeviceLink& link, DeviceSet& devices, SettingsStore& 
       devices_(devices),
       session_(session),
       events_(events),
-      clock_(clock),
       commands_(devices, store, [&clock](int ms) { clock.Sleep(std::chrono::milliseconds(ms)); }) {}
 
 DeviceWorker::~DeviceWorker() { Stop(); }
 
 void DeviceWorker::PostTask(int32_t code) { queue_.Post(code); }
+
+bool DeviceWorker::PostTaskUnlessWaiting(int32_t code) {
+  // Under the lock the step takes the front with, so "running" and "waiting" cannot change
+  // between the look and the append.
+  std::lock_guard lock(idle_mutex_);
+  if (queue_.Contains(code, in_task_)) return false;
+  queue_.Post(code);
+  return true;
+}
 
 void DeviceWorker::SetTaskHandler(WorkerTask task, TaskHandler handler) { handlers_[ToInt(task)] = std::move(handler); }
 
@@ -64,7 +72,7 @@ void DeviceWorker::Step() {
 
   const int32_t code = *front;
   if (code == ToInt(WorkerTask::InitialScan)) {
-    if (initial_scan_pause_.count() > 0) clock_.Sleep(initial_scan_pause_);
+    if (initial_scan_pause_.count() > 0) Clock().Sleep(initial_scan_pause_);
     if (initial_scan_hook_) initial_scan_hook_();
     if (!first_scan_done_) {
       first_scan_done_ = true;
@@ -81,7 +89,7 @@ void DeviceWorker::Step() {
     RunTask(code, sent);
     if (TaskClosesWaitDialog(code)) {
       events_.OnWorkerEvent(WaitOver{code});
-      clock_.Sleep(kWaitDialogPause);
+      Clock().Sleep(kWaitDialogPause);
     }
     events_.OnWorkerEvent(TaskFinished{code, sent});
   } else {
@@ -189,7 +197,7 @@ void DeviceWorker::StatusPoll() {
   }
 
   // The clock starts at the first poll, so the first query goes out 5 s after it.
-  const WorkerClock::TimePoint now = clock_.Now();
+  const WorkerClock::TimePoint now = Clock().Now();
   if (!last_query_) {
     last_query_ = now;
     return;

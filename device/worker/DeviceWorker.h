@@ -47,6 +47,10 @@ class DeviceWorker : public CThreadBasic {
   // Appends a task; never blocks, never fails. Any thread.
   void PostTask(int32_t code);
   void PostTask(WorkerTask task) { PostTask(ToInt(task)); }
+  // Appends the task unless the same code already waits to run. A task that is running now
+  // does not count: it may have read its data before the latest change. Returns whether it
+  // was appended. Any thread.
+  bool PostTaskUnlessWaiting(int32_t code);
   size_t PendingTasks() const { return queue_.Size(); }
 
   // Set before Start. Tasks without a handler are taken from the queue and do nothing.
@@ -83,7 +87,6 @@ class DeviceWorker : public CThreadBasic {
   DeviceSet& devices_;
   SessionState& session_;
   WorkerEventSink& events_;
-  WorkerClock& clock_;
   DeviceCommands commands_;
   TaskQueue queue_;
 

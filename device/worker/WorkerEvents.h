@@ -9,6 +9,7 @@
 // dialog is due to close, then TaskFinished. A task taken while no device is present reports
 // TaskDropped alone.
 
+#include <array>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -70,8 +71,16 @@ struct TaskDropped {
   int32_t code = 0;
 };
 
+// An idle step sent a live light frame (music or screen colours) on the light page: the seven
+// LED colours (0x00BBGGRR) for the mouse picture, and whether the write reached the mouse.
+struct LiveFrameSent {
+  bool music = true;  // false: screen colours
+  std::array<uint32_t, 7> leds{};
+  bool delivered = false;
+};
+
 using WorkerEvent = std::variant<TaskStarted, BatteryRead, StatusRefreshed, ProfileSwitched, DefaultsRestored,
-                                 DeviceStateChanged, WaitOver, TaskFinished, TaskDropped>;
+                                 DeviceStateChanged, WaitOver, TaskFinished, TaskDropped, LiveFrameSent>;
 
 class WorkerEventSink {
  public:

@@ -1,5 +1,7 @@
 #include "device/worker/WorkerTask.h"
 
+#include <algorithm>
+
 namespace corvid {
 
 bool TaskClosesWaitDialog(int32_t code) {
@@ -42,6 +44,12 @@ bool TaskQueue::Empty() const {
 size_t TaskQueue::Size() const {
   std::lock_guard lock(mutex_);
   return codes_.size();
+}
+
+bool TaskQueue::Contains(int32_t code, bool skip_front) const {
+  std::lock_guard lock(mutex_);
+  const auto first = codes_.begin() + (skip_front && !codes_.empty() ? 1 : 0);
+  return std::find(first, codes_.end(), code) != codes_.end();
 }
 
 }  // namespace corvid

@@ -41,6 +41,8 @@ class TaskQueue {
   void PopFront();
   bool Empty() const;
   size_t Size() const;
+  // Whether the code waits in the queue; with skip_front the front entry is not looked at.
+  bool Contains(int32_t code, bool skip_front) const;
 
  private:
   mutable std::mutex mutex_;

@@ -4,8 +4,9 @@
 #include <poll.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/Files.h"
+#include "platform/Text.h"
 
 namespace corvid::hid {
 
@@ -49,10 +50,10 @@ std::vector<DeviceChange> UdevMonitor::Receive() {
 }
 
 bool ReadSysfsReportDescriptor(const std::string& sysfs_path, std::vector<uint8_t>* descriptor) {
-  std::ifstream in(sysfs_path + "/device/report_descriptor", std::ios::binary);
-  if (!in) return false;
-  descriptor->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad() && !descriptor->empty();
+  std::string bytes;
+  if (ReadFileBytes(Utf8ToWide(sysfs_path + "/device/report_descriptor"), &bytes) != FileReadResult::kRead) return false;
+  descriptor->assign(bytes.begin(), bytes.end());
+  return !descriptor->empty();
 }
 
 }  // namespace corvid::hid

@@ -329,9 +329,10 @@ int MControl::OnMouseMove(UINT flags, CPoint pt) {
   OnControlSetCursor(flags, pt);
   int result = OnControlMouseMove(flags, pt);
   if (m_pressedInside) return result;
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-    MControl* c = m_controlChildren[i].get();
+  // Over a copy of the list: a child's repaint request reaches the window's lists, which the
+  // paint pass holds while it takes this list's lock (children removed meanwhile are only
+  // destroyed after the message).
+  for (MControl* c : GetControls()) {
     const CPoint cp = PointFor(c, original, pt);
     const int answer = c->OnMouseMove(flags, cp);
     if (answer) result = answer;
@@ -429,9 +430,7 @@ int MControl::OnScroll(int kind, UINT down, CPoint pt) {
   }
   if (!m_rect.PtInRect(pt)) return 0;
   if (OnControlScroll(kind, down, pt)) return 1;
-  RLock g(m_controlLock);
-  for (size_t i = 0; i < m_controlChildren.size(); ++i) {
-    MControl* c = m_controlChildren[i].get();
+  for (MControl* c : GetControls()) {  // a copy, as for moves
     const CPoint cp = PointFor(c, original, pt);
     if (c->PtInRect(cp) && c->OnCheckMouseResponse(0, cp) && c->OnScroll(kind, down, cp)) return 1;
   }
@@ -499,11 +498,15 @@ void MControl::DrawFromCache(HDC& dc, int states, int state,
   if (!m_update || !m_memDC) {
     UpdateMemDC(dc, rows ? w : w * states, rows ? h * states : h);
     cairo_surface_t* background = cairo_get_target(dc);
+    // Where the control lands on the target: a scrolled container draws its children
+    // through a translation.
+    double x = m_rect.left, y = m_rect.top;
+    cairo_user_to_device(dc, &x, &y);
     for (int i = 0; i < states; ++i) {
       const CRect slice = rows ? CRect(0, i * h, w, (i + 1) * h) : CRect(i * w, 0, (i + 1) * w, h);
       cairo_save(m_memDC);
       cairo_set_operator(m_memDC, CAIRO_OPERATOR_SOURCE);
-      cairo_set_source_surface(m_memDC, background, slice.left - m_rect.left, slice.top - m_rect.top);
+      cairo_set_source_surface(m_memDC, background, slice.left - x, slice.top - y);
       cairo_rectangle(m_memDC, slice.left, slice.top, w, h);
       cairo_fill(m_memDC);
       cairo_restore(m_memDC);

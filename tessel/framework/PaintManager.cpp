@@ -698,7 +698,9 @@ void PaintManager::RouteMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
 void PaintManager::OnMouseMove(UINT flags, CPoint pt) {
   if (!m_tracking) m_tracking = Win::TrackMouseEvent(TME_LEAVE | TME_HOVER, m_hWnd, m_hoverTime) ? 1 : 0;
   MControl* hover = m_hover;
-  if (hover && hover->PtInRect(pt) && hover->OnCheckMouseResponse(flags, pt) && m_tracking) {
+  // While the button is held the pressed control follows the pointer, also outside itself
+  // (a dragged thumb keeps moving to the end of its track).
+  if (hover && m_tracking && (m_pressed || (hover->PtInRect(pt) && hover->OnCheckMouseResponse(flags, pt)))) {
     hover->OnMouseMove(flags, pt);
     return;
   }

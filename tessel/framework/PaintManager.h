@@ -284,7 +284,7 @@ class PaintManager : public RKTimer {
 
   std::vector<MControl*> m_mtimerControls;
   std::mutex m_mtimerLock;
-  UINT m_mtimerId = 0;
+  std::atomic<UINT> m_mtimerId{0};  // read by the timer thread, which may tick before SetMTimer returns
 
   std::vector<PendingUpdate> m_pending;
   mutable std::mutex m_pendingLock;

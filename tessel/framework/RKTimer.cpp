@@ -72,7 +72,9 @@ class TimerService {
                                   [](const auto& a, const auto& b) { return a.second.next < b.second.next; });
       const auto now = Clock::now();
       if (due->second.next > now) {
-        cv_.wait_until(g, due->second.next);
+        // A copy: while this thread waits, Stop may erase the timer the deadline belongs to.
+        const Clock::time_point deadline = due->second.next;
+        cv_.wait_until(g, deadline);
         continue;
       }
       const UINT id = due->first;

@@ -6,41 +6,49 @@
 #include <memory>
 
 #include "tessel/controls/CArea.h"
+#include "tessel/controls/CCheckButton.h"
+#include "tessel/controls/CImageButton.h"
+#include "tessel/controls/CSliderPicture.h"
+#include "tessel/controls/CTimerButton.h"
+#include "tessel/controls/MButton.h"
+#include "tessel/controls/MPicture.h"
+#include "tessel/controls/MTabCtrl.h"
+#include "tessel/controls/MTabLayout.h"
+#include "tessel/controls/MText.h"
 #include "tessel/framework/Manager.h"
-#include "tessel/gallery/StripButton.h"
 
 namespace Gallery {
 namespace {
 
 constexpr UINT kExitTimer = 0x7E01;
 constexpr UINT kOpenChildMessage = WM_APP + 1;
-constexpr Color kCaptionColour = 0xFFB4B4B4;
-constexpr Color kHeadingColour = 0xFFFFFFFF;
-constexpr Color kAccent = 0xFF10A8FD;
+constexpr uint32_t kCaptionColour = 0xFFB4B4B4;
+constexpr uint32_t kHeadingColour = 0xFFFFFFFF;
+constexpr uint32_t kAccent = 0xFF10A8FD;
+constexpr UINT kAnimationMs = 10;
+UINT g_nextId = 1000;
 
-template <class T, class... Args>
-T* Add(MDialog& dialog, Args&&... args) {
-  return static_cast<T*>(
-      dialog.GetPaintManager().AppendControl(1, std::make_unique<T>(&dialog, std::forward<Args>(args)...)));
-}
-
-Label* AddLabel(MDialog& dialog, UINT id, CRect rect, const wchar_t* text, Color colour, int size,
-                UINT halign = DT_LEFT) {
-  auto* label = Add<Label>(dialog, id, rect, text);
-  label->SetTextColor(colour);
-  label->SetFontWidth(size);
-  label->SetAlignment(halign, DT_VCENTER);
-  return label;
-}
-
-void AddPanel(MDialog& dialog, UINT id, CRect rect) {
-  if (auto* area = static_cast<CArea*>(dialog.CreateArea(L"CArea", id, rect))) {
-    area->SetTransparent(55, 75, 0x000000);
-    area->SetFrame(1, Color(0xFF4A4A4A), 0);
+// A row of pictures, each one frame of a skin strip, with a caption under each.
+void AddStripRow(MPanel& page, const wchar_t* file, int frames, int firstFrame, int count, CRect first, int step,
+                 const wchar_t* const* captions) {
+  for (int i = 0; i < count; ++i) {
+    CRect r = first;
+    r.OffsetRect(i * step, 0);
+    auto* frame = static_cast<MPicture*>(page.CreateControl(L"MPicture", NextId(), r, nullptr, 1, 1));
+    frame->SetImage(file, 1);
+    const int w = r.Width(), h = r.Height();
+    frame->SetShowMode(SHOW_MODE_CUSTOM, 0);
+    frame->SetCustomRect(CRect((firstFrame + i) * w, 0, (firstFrame + i + 1) * w, h));
+    const int captionWidth = std::max(step - 8, w);
+    AddText(page, NextId(), CRect(r.left, r.bottom + 4, r.left + captionWidth, r.bottom + 24), captions[i],
+            kCaptionColour, 12);
   }
+  (void)frames;
 }
 
 }  // namespace
+
+UINT NextId() { return g_nextId++; }
 
 void Say(const char* format, ...) {
   va_list args;
@@ -51,87 +59,122 @@ void Say(const char* format, ...) {
   std::fflush(stdout);
 }
 
-void GalleryDialog::AddStripRow(const wchar_t* file, int frames, int firstFrame, int count, CRect first, int step,
-                                const wchar_t* const* captions) {
-  for (int i = 0; i < count; ++i) {
-    CRect r = first;
-    r.OffsetRect(i * step, 0);
-    auto* strip = Add<StripButton>(*this, m_nextId++, r, L"");
-    strip->SetImage(file, frames);
-    strip->SetFixedFrame(firstFrame + i);
-    const int captionWidth = std::max(step - 8, r.Width());
-    AddLabel(*this, m_nextId++, CRect(r.left, r.bottom + 4, r.left + captionWidth, r.bottom + 24), captions[i],
-             kCaptionColour, 12);
+MControlFont* AddText(MPanel& page, UINT id, CRect rect, const wchar_t* text, uint32_t colour, int size,
+                      UINT halign) {
+  auto* label = static_cast<MText*>(page.CreateArea(L"MText", id, rect, text, 1, 1));
+  label->SetTextColor(colour);
+  label->SetFontWidth(size);
+  label->SetAlignment(halign, DT_VCENTER);
+  return label;
+}
+
+void AddBackdrop(MPanel& page, UINT id, CRect rect) {
+  if (auto* area = static_cast<CArea*>(page.CreateArea(L"CArea", id, rect, nullptr, 1, 1))) {
+    area->SetTransparent(55, 75, 0x000000);
+    area->SetFrame(1, Color(0xFF4A4A4A), 0);
   }
+}
+
+// ---- The main dialog ---------------------------------------------------------------------
+
+MPanel* GalleryDialog::AddPage(UINT id, const wchar_t* name, const wchar_t* icon) {
+  auto* page = static_cast<MPanel*>(CreateControl(L"MTabLayout", id, CRect(62, 60, 1199, 719)));
+  page->AddMTimer();
+  if (auto* tabs = static_cast<MTabCtrl*>(GetControl(kIdTabs)))
+    tabs->InsertItem(id - kIdPageOverview, name, icon, page, 4, 0);
+  return page;
 }
 
 void GalleryDialog::InitUI(CRect client) {
   LoadBKImage(L"main_bkg.png");
   EnableWndDrag(1);
 
-  AddLabel(*this, kIdTitle, CRect(70, 12, 400, 48), L"Tessel gallery", kHeadingColour, 20);
-  auto* close = Add<StripButton>(*this, kIdClose, CRect(client.right - 40, 10, client.right - 10, 40), L"");
+  auto* title = static_cast<MText*>(CreateArea(L"MText", kIdTitle, CRect(70, 12, 400, 48), L"Tessel gallery"));
+  title->SetTextColor(kHeadingColour);
+  title->SetFontWidth(20);
+  auto* close = static_cast<CImageButton*>(
+      CreateControl(L"CImageButton", kIdClose, CRect(client.right - 40, 10, client.right - 10, 40), L"Close"));
   close->SetImage(L"main_sysbtn_close.png", 4);
   close->SetTooltip(L"Close the gallery");
 
-  static const wchar_t* const kTabs[] = {L"icon/tab_home.png", L"icon/tab_light.png", L"icon/tab_macro.png"};
-  for (int i = 0; i < 3; ++i) {
-    auto* tab = Add<StripButton>(*this, kIdTabFirst + i, CRect(0, 90 + i * 70, 60, 150 + i * 70), L"");
-    tab->SetImage(kTabs[i], 4);
-  }
+  auto* tabs = static_cast<MTabCtrl*>(CreateControl(L"MTabCtrl", kIdTabs, CRect()));
+  tabs->SetTabType(TAB_TYPE_VERTICAL);
+  tabs->SetTabCtrlWidth(60);
+  tabs->SetTabCtrlHeight(60);
+  tabs->SetTextColor(0xFFADADAD);
+  tabs->SetRect(CRect(1, 60, 61, client.bottom - 10));
 
-  static const wchar_t* const kStates[] = {L"normal", L"hover", L"pressed", L"disabled"};
-  static const wchar_t* const kChecks[] = {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7"};
-  AddPanel(*this, m_nextId++, CRect(100, 100, 640, 470));
-  AddLabel(*this, m_nextId++, CRect(120, 108, 620, 140), L"btn_apply.png \u2014 four frames", kAccent, 15);
-  AddStripRow(L"btn_apply.png", 4, 0, 4, CRect(120, 148, 220, 182), 120, kStates);
-  AddLabel(*this, m_nextId++, CRect(120, 222, 620, 254), L"btn_checkbox.png \u2014 eight frames (4-7 checked)",
-           kAccent, 15);
-  AddStripRow(L"btn_checkbox.png", 8, 0, 8, CRect(120, 262, 140, 282), 60, kChecks);
-  AddLabel(*this, m_nextId++, CRect(120, 318, 620, 350), L"icon/tab_home.png \u2014 four frames", kAccent, 15);
-  AddStripRow(L"icon/tab_home.png", 4, 0, 4, CRect(120, 356, 180, 416), 120, kStates);
-
-  AddPanel(*this, m_nextId++, CRect(680, 100, 1140, 470));
-  AddLabel(*this, m_nextId++, CRect(700, 108, 1120, 140), L"Live controls", kAccent, 15);
-  auto* open = Add<StripButton>(*this, kIdOpenChild, CRect(720, 160, 820, 194), L"Open dialog");
-  open->SetImage(L"btn_apply.png", 4);
-  open->SetFontWidth(13);
-  open->SetTooltip(L"Opens a modal child dialog");
-  auto* check = Add<StripButton>(*this, kIdCheck, CRect(720, 230, 740, 250), L"");
-  check->SetImage(L"btn_checkbox.png", 8);
-  check->SetCheckable(1);
-  AddLabel(*this, m_nextId++, CRect(752, 226, 1100, 254), L"A check box strip", kHeadingColour, 14);
-  auto* disabled = Add<StripButton>(*this, kIdDisabled, CRect(720, 290, 820, 324), L"Disabled");
-  disabled->SetImage(L"btn_apply.png", 4);
-  disabled->SetFontWidth(13);
-  disabled->SetEnabled(0);
-  auto* status = AddLabel(*this, kIdStatus, CRect(720, 350, 1120, 450), L"Click a control.", kCaptionColour, 13);
-  status->SetAlignment(DT_LEFT | DT_WORDBREAK, DT_TOP);
-
-  AddLabel(*this, m_nextId++, CRect(100, 660, 1140, 690),
-           L"Skinned with the build's theme1 images; text set in the program's Open Sans.", kCaptionColour, 12);
+  BuildOverview(*AddPage(kIdPageOverview, L"Overview", L"icon\\tab_home.png"));
+  BuildButtons(*AddPage(kIdPageButtons, L"Buttons", L"icon\\tab_customkey.png"));
+  BuildRanges(*AddPage(kIdPageRanges, L"Sliders, bars and panels", L"icon\\tab_mousedpi.png"));
+  BuildPictures(*AddPage(kIdPagePictures, L"Pictures and texts", L"icon\\tab_light.png"));
+  tabs->SetSelectItem(0);
+  tabs->SetSelectItem(m_options.page);
+  SetMTimer(kAnimationMs);
 
   if (m_options.exitAfterMs) SetTimer(kExitTimer, m_options.exitAfterMs);
 }
 
+void GalleryDialog::BuildOverview(MPanel& page) {
+  static const wchar_t* const kStates[] = {L"normal", L"hover", L"pressed", L"disabled"};
+  static const wchar_t* const kChecks[] = {L"0", L"1", L"2", L"3", L"4", L"5", L"6", L"7"};
+  AddBackdrop(page, NextId(), CRect(100, 100, 640, 470));
+  AddText(page, NextId(), CRect(120, 108, 620, 140), L"btn_apply.png \u2014 four frames", kAccent, 15);
+  AddStripRow(page, L"btn_apply.png", 4, 0, 4, CRect(120, 148, 220, 182), 120, kStates);
+  AddText(page, NextId(), CRect(120, 222, 620, 254), L"btn_checkbox.png \u2014 eight frames (4-7 checked)", kAccent, 15);
+  AddStripRow(page, L"btn_checkbox.png", 8, 0, 8, CRect(120, 262, 140, 282), 60, kChecks);
+  AddText(page, NextId(), CRect(120, 318, 620, 350), L"icon/tab_home.png \u2014 four frames", kAccent, 15);
+  AddStripRow(page, L"icon/tab_home.png", 4, 0, 4, CRect(120, 356, 180, 416), 120, kStates);
+
+  AddBackdrop(page, NextId(), CRect(680, 100, 1140, 470));
+  AddText(page, NextId(), CRect(700, 108, 1120, 140), L"Live controls", kAccent, 15);
+  auto* open = static_cast<MButton*>(
+      page.CreateControl(L"MButton", kIdOpenChild, CRect(720, 160, 820, 194), L"Open dialog", 1, 1));
+  open->SetImage(L"btn_apply.png", 4);
+  open->SetFontWidth(13);
+  open->SetTooltip(L"Opens a modal child dialog");
+  auto* check = static_cast<CCheckButton*>(
+      page.CreateControl(L"CCheckButton", kIdCheck, CRect(720, 228, 1100, 252), L"A check box", 1, 1));
+  check->SetImage(L"btn_checkbox.png", 8);
+  check->SetFontWidth(14);
+  auto* disabled = static_cast<MButton*>(
+      page.CreateControl(L"MButton", kIdDisabled, CRect(720, 290, 820, 324), L"Disabled", 1, 0));
+  disabled->SetImage(L"btn_apply.png", 4);
+  disabled->SetFontWidth(13);
+  auto* status = static_cast<MText*>(AddText(page, kIdStatus, CRect(720, 350, 1120, 450), L"Click a control.",
+                                             kCaptionColour, 13));
+  status->EnableMultiLine(1);
+  status->SetVAlignment(DT_TOP);
+
+  AddText(page, NextId(), CRect(100, 660, 1140, 690),
+          L"Skinned with the build's theme1 images; text set in the program's Open Sans.", kCaptionColour, 12);
+}
+
 LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
-  Say("notify %u %u %u", id, code, wParam);
+  Say("notify %u %u %u %ld", id, code, wParam, static_cast<long>(lParam));
   switch (id) {
     case kIdClose:
-      DoClose();
+      if (code == 2) DoClose();
       break;
     case kIdOpenChild:
       // After this click has been handled: the modal loop must not run inside the button.
-      PostMessageW(kOpenChildMessage);
+      if (code == 2) PostMessageW(kOpenChildMessage);
       break;
     case kIdCheck:
-      Status(wParam ? L"The check box is checked." : L"The check box is clear.");
+      if (auto* check = static_cast<CCheckButton*>(GetControl(kIdCheck)))
+        Status(check->GetCheck() ? L"The check box is checked." : L"The check box is clear.");
+      break;
+    case kIdTimerButton:
+      if (code == 1)
+        if (auto* timer = static_cast<CTimerButton*>(GetControl(kIdTimerButton)); !timer->IsRunning()) timer->SetRun(1);
+      break;
+    case kIdTabs:
+      if (code == 2 && wParam == kIdPagePictures - kIdPageOverview)
+        if (auto* slide = static_cast<CSliderPicture*>(GetControl(kIdSlidingPicture))) slide->SetRun(1, SLIDER_MODE_LEFT);
       break;
     default:
-      if (id >= kIdTabFirst && id < kIdTabFirst + 3) Status(L"Tab " + std::to_wstring(id - kIdTabFirst + 1) + L" clicked.");
       break;
   }
-  (void)lParam;
   return 0;
 }
 
@@ -170,7 +213,7 @@ void GalleryDialog::OpenChild() {
 }
 
 void GalleryDialog::Status(const std::wstring& text) {
-  if (auto* status = static_cast<Label*>(GetControl(kIdStatus))) status->SetTitle(text.c_str());
+  if (auto* status = static_cast<MText*>(GetControl(kIdStatus))) status->SetTitle(text.c_str());
 }
 
 bool GalleryDialog::WriteScreenshot() {
@@ -183,22 +226,29 @@ bool GalleryDialog::WriteScreenshot() {
   return ok;
 }
 
+// ---- The child dialog --------------------------------------------------------------------
+
 void ChildDialog::InitUI(CRect client) {
   GetPaintManager().SetBackColor(0x373737, 0xFDA810);
-  AddLabel(*this, 1, CRect(24, 24, client.right - 24, 60), L"A modal child dialog", kHeadingColour, 18);
-  AddLabel(*this, 2, CRect(24, 66, client.right - 24, 130),
-           L"Its owner is disabled until OK closes it with DoOK.", kCaptionColour, 13)
-      ->SetAlignment(DT_LEFT | DT_WORDBREAK, DT_TOP);
-  auto* ok = Add<StripButton>(*this, kIdChildOk, CRect(client.right - 124, client.bottom - 54, client.right - 24,
-                                                       client.bottom - 20),
-                              L"OK");
+  for (auto [id, rect, text, colour, size] :
+       {std::tuple{1u, CRect(24, 24, client.right - 24, 60), L"A modal child dialog", kHeadingColour, 18},
+        std::tuple{2u, CRect(24, 66, client.right - 24, 130), L"Its owner is disabled until OK closes it with DoOK.",
+                   kCaptionColour, 13}}) {
+    auto* label = static_cast<MText*>(CreateArea(L"MText", id, rect, text));
+    label->SetTextColor(colour);
+    label->SetFontWidth(size);
+    label->EnableMultiLine(1);
+  }
+  auto* ok = static_cast<MButton*>(CreateControl(
+      L"MButton", kIdChildOk, CRect(client.right - 124, client.bottom - 54, client.right - 24, client.bottom - 20),
+      L"OK"));
   ok->SetImage(L"btn_apply.png", 4);
   ok->SetFontWidth(13);
 }
 
-LONG ChildDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG) {
-  Say("notify %u %u %u", id, code, wParam);
-  if (id == kIdChildOk) DoOK();
+LONG ChildDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
+  Say("notify %u %u %u %ld", id, code, wParam, static_cast<long>(lParam));
+  if (id == kIdChildOk && code == 2) DoOK();
   return 0;
 }
 

@@ -1,12 +1,18 @@
 #pragma once
-// The gallery's windows: the main dialog showing the skin's strips in every state next to
-// live controls, and the modal child it opens. Every notification is printed on stdout as
-// one line, so that scripts (and the display test) can follow what the user did.
+// The gallery's windows: the main dialog with a vertical tab bar over one page per control
+// group, and the modal child it opens. Every notification is printed on stdout as one line
+// (`notify <id> <code> <wParam> <lParam>`), so that scripts (and the display test) can follow
+// what the user did.
 
 #include <cstdio>
 #include <string>
 
 #include "tessel/framework/MDialog.h"
+
+namespace Tessel {
+class MControlFont;
+class MPanel;
+}  // namespace Tessel
 
 namespace Gallery {
 
@@ -15,11 +21,23 @@ using namespace Tessel;
 enum ControlId : UINT {
   kIdTitle = 1,
   kIdClose = 10,
-  kIdTabFirst = 20,
+  kIdTabs = 20,
+  kIdPageOverview = 50,
+  kIdPageButtons = 51,
+  kIdPageRanges = 52,
+  kIdPagePictures = 53,
+  // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
   kIdDisabled = 102,
   kIdStatus = 103,
+  // Buttons
+  kIdTimerButton = 233,
+  // Ranges
+  kIdBrightness = 300,
+  kIdProgress = 310,
+  // Pictures
+  kIdSlidingPicture = 431,
   kIdChildOk = 200,
 };
 
@@ -28,6 +46,7 @@ class GalleryDialog : public MDialog {
   struct Options {
     std::string screenshot;  // a PNG of the first painted frame, then the gallery closes
     unsigned exitAfterMs = 0;
+    int page = 0;  // the tab selected at the start
   };
   explicit GalleryDialog(Options options) : m_options(std::move(options)) {}
 
@@ -39,8 +58,11 @@ class GalleryDialog : public MDialog {
   int ScreenshotWritten() const { return m_screenshotWritten; }
 
  private:
-  void AddStripRow(const wchar_t* file, int frames, int firstFrame, int count, CRect first, int step,
-                   const wchar_t* const* captions);
+  MPanel* AddPage(UINT id, const wchar_t* name, const wchar_t* icon);
+  void BuildOverview(MPanel& page);
+  void BuildButtons(MPanel& page);
+  void BuildRanges(MPanel& page);
+  void BuildPictures(MPanel& page);
   void OpenChild();
   void Status(const std::wstring& text);
   bool WriteScreenshot();
@@ -48,7 +70,6 @@ class GalleryDialog : public MDialog {
   Options m_options;
   int m_painted = 0;
   int m_screenshotWritten = 0;
-  UINT m_nextId = 1000;
 };
 
 class ChildDialog : public MDialog {
@@ -59,5 +80,12 @@ class ChildDialog : public MDialog {
 
 // One line on stdout, flushed at once (a pipe would otherwise hold it back).
 void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Shared by the page builders: a text line, a translucent panel behind a group.
+MControlFont* AddText(MPanel& page, UINT id, CRect rect, const wchar_t* text, uint32_t colour, int size,
+                      UINT halign = 0);
+void AddBackdrop(MPanel& page, UINT id, CRect rect);
+// Ids for controls nobody refers to.
+UINT NextId();
 
 }  // namespace Gallery

@@ -1,6 +1,6 @@
 // tessel-gallery: a skinned dialog for looking at the toolkit on a display.
 //
-//   tessel-gallery [--screenshot FILE] [--exit-after MS] [--headless]
+//   tessel-gallery [--screenshot FILE] [--exit-after MS] [--page N] [--headless]
 //
 // --screenshot writes the first painted frame (from the back buffer) as a PNG and exits;
 // with --headless (or no display) it needs no X server at all.
@@ -18,7 +18,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: tessel-gallery [--screenshot FILE] [--exit-after MS] [--headless]\n");
+  std::fprintf(stderr, "usage: tessel-gallery [--screenshot FILE] [--exit-after MS] [--page N] [--headless]\n");
   return 2;
 }
 
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       const unsigned long ms = std::strtoul(argv[++i], &end, 10);
       if (!end || *end) return Usage();
       options.exitAfterMs = static_cast<unsigned>(ms);
+    } else if (arg == "--page" && i + 1 < argc) {
+      options.page = std::atoi(argv[++i]);
     } else if (arg == "--headless") {
       headless = true;
     } else {

@@ -14,6 +14,7 @@
 
 #include "CatalogueFakes.h"
 #include "platform/Text.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 namespace corvid {
@@ -312,6 +313,14 @@ TEST_F(DeviceCatalogueTest, UnusableFilesLeaveAnEmptyCatalogueAndStillStartNotif
 TEST_F(DeviceCatalogueTest, FolderInsteadOfFileIsUnreadable) {
   std::filesystem::create_directories(dir_ / "config.xml");
   EXPECT_EQ(Load(), DataFileResult::kUnreadable);
+  EXPECT_THAT(log, ElementsAre(L"RegisterDeviceNotifications"));
+}
+
+TEST_F(DeviceCatalogueTest, FifoInsteadOfFileIsUnreadableAtOnce) {
+  ASSERT_TRUE(testing::MakeFifo(dir_ / "config.xml"));
+  DataFileResult result = DataFileResult::kLoaded;
+  ASSERT_TRUE(testing::ReturnsWithoutAWriter(dir_ / "config.xml", [&] { result = Load(); }));
+  EXPECT_EQ(result, DataFileResult::kUnreadable);
   EXPECT_THAT(log, ElementsAre(L"RegisterDeviceNotifications"));
 }
 

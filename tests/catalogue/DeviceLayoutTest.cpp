@@ -13,6 +13,7 @@
 
 #include "CatalogueFakes.h"
 #include "platform/Text.h"
+#include "support/Fifo.h"
 #include "support/TempDir.h"
 
 namespace corvid {
@@ -362,6 +363,16 @@ TEST_F(DeviceLayoutTest, UnusableFilesKeepThePreviousModelButItsFirmwareAddress)
     EXPECT_EQ(layout.mouse_image, L"v4.png");
     EXPECT_THAT(log, IsEmpty());
   }
+}
+
+TEST_F(DeviceLayoutTest, AFifoLayoutIsUnreadableAtOnceAndKeepsThePreviousModel) {
+  ASSERT_EQ(LoadText(kTwoButtonLayout), DataFileResult::kLoaded);
+  std::filesystem::remove(dir_ / "layout.xml");
+  ASSERT_TRUE(testing::MakeFifo(dir_ / "layout.xml"));
+  DataFileResult result = DataFileResult::kLoaded;
+  ASSERT_TRUE(testing::ReturnsWithoutAWriter(dir_ / "layout.xml", [&] { result = Load(); }));
+  EXPECT_EQ(result, DataFileResult::kUnreadable);
+  EXPECT_THAT(ButtonKeys(), ElementsAre(208, 209));
 }
 
 TEST_F(DeviceLayoutTest, WithoutTextLookupOrViewTheDataIsStillRead) {

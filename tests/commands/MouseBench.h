@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,11 +39,21 @@ inline SessionOptions TestSessionOptions(const TempDir& dir, WorkerEventSink* fr
   return options;
 }
 
+// Changes a test makes to the session's options before it is built (the live effects'
+// sources, for instance).
+using SessionCustomizer = std::function<void(SessionOptions&)>;
+
+inline SessionOptions Customized(SessionOptions options, const SessionCustomizer& customize) {
+  if (customize) customize(options);
+  return options;
+}
+
 class MouseBench {
  public:
   explicit MouseBench(emulator::VirtualArrangement arrangement = emulator::VirtualArrangement::kCable,
-                      WorkerEventSink* front_end = nullptr, WorkerClock* clock = nullptr)
-      : session(TestSessionOptions(dir, front_end, clock)),
+                      WorkerEventSink* front_end = nullptr, WorkerClock* clock = nullptr,
+                      const SessionCustomizer& customize = {})
+      : session(Customized(TestSessionOptions(dir, front_end, clock), customize)),
         mouse(session.UseVirtualMouse(arrangement)),
         devices(session.Devices()),
         store(session.Store()) {

@@ -59,7 +59,7 @@ TEST(Completion, OffersWhatEachPositionTakes) {
     std::vector<std::string> offered;
   };
   const Case cases[] = {
-      {{""}, Words("status dpi rate wake profile button reset update help")},
+      {{""}, Words("status dpi rate wake profile button light live reset update help")},
       {{"pro"}, {"profile"}},
       {{"dpi", ""}, Words("select set colour color")},
       {{"dpi", "set", ""}, Words("1 2 3 4 5 6")},
@@ -78,7 +78,16 @@ TEST(Completion, OffersWhatEachPositionTakes) {
       {{"--virtual-mouse", "="}, Words("cable receiver both receiver-off")},
       {{"--virtual-mouse", "=", "rec"}, Words("receiver receiver-off")},
       {{"--virtual-mouse=b"}, {"--virtual-mouse=both"}},
-      {{"--virtual-mouse", ""}, Words("status dpi rate wake profile button reset update help")},
+      {{"--virtual-mouse", ""}, Words("status dpi rate wake profile button light live reset update help")},
+      {{"light", ""}, Words("set area")},
+      {{"light", "set", "4", ""}, Words("brightness speed direction scheme colour")},
+      {{"light", "set", "4", "direction", ""}, Words("left right")},
+      {{"light", "set", "4", "brightness", ""}, {}},
+      {{"light", "set", "4", "brightness", "2", "sch"}, {"scheme"}},
+      {{"live", ""}, Words("music screen")},
+      {{"live", "music", ""}, {"--frames"}},
+      {{"--frames", "5", "live", ""}, Words("music screen")},
+      {{"live", "music", "--frames", ""}, {}},
       // Options and their values do not count as command words.
       {{"--virtual-mouse", "=", "both", "--report-log", "x.log", "dpi", ""}, Words("select set colour color")},
       {{"--report-log", "=", "x.log", "--yes", "wake", ""}, Words("1 2")},

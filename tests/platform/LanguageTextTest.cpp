@@ -28,7 +28,7 @@ std::string Utf16LeWithBom(const std::string& utf8) {
 }
 
 // A program folder of its own with both language files. Texts are looked up through an
-// environment, as the program does; SetCurrentLanguageId switches its language.
+// environment, as the program does; UseLanguage switches the environment's language.
 class LanguageFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,7 +40,7 @@ class LanguageFiles : public ::testing::Test {
     return folder_.Write("language/" + std::to_string(id) + ".lan", bytes);
   }
   std::wstring Folder() const { return Utf8ToWide(folder_.path().string()) + L"/"; }
-  void SetCurrentLanguageId(int id) { environment_.language_id = id; }
+  void UseLanguage(int id) { environment_.language_id = id; }
   std::wstring Text(int number) const { return environment_.Text(number); }
 
   TempDir folder_;
@@ -52,28 +52,28 @@ TEST_F(LanguageFiles, TheFileIsNamedByTheLanguageId) {
 }
 
 TEST_F(LanguageFiles, TextsComeFromTheCurrentLanguage) {
-  SetCurrentLanguageId(kLanguageEnglish);
+  UseLanguage(kLanguageEnglish);
   EXPECT_EQ(Text(11), L"Exit");
   EXPECT_EQ(GetLanguageText(Folder(), kLanguageEnglish, kDialogSection, 65), L"Profile");
-  SetCurrentLanguageId(kLanguageChinese);
+  UseLanguage(kLanguageChinese);
   EXPECT_EQ(Text(11), L"退出");  // the next lookup after a change reads the other file
   EXPECT_EQ(Text(65), L"配置方案");
 }
 
 TEST_F(LanguageFiles, MissingTextsAreEmpty) {
-  SetCurrentLanguageId(kLanguageEnglish);
+  UseLanguage(kLanguageEnglish);
   EXPECT_EQ(Text(12), L"");                            // number the file does not hold
   EXPECT_EQ(Text(-1), L"");
   EXPECT_EQ(GetLanguageText(Folder(), kLanguageEnglish, L"OTHER.SECTION", 11), L"");
-  SetCurrentLanguageId(1031);                          // a language without a file
+  UseLanguage(1031);                          // a language without a file
   EXPECT_EQ(Text(11), L"");
   environment_.program_folder = Utf8ToWide((folder_ / "elsewhere").string()) + L"/";
-  SetCurrentLanguageId(kLanguageEnglish);
+  UseLanguage(kLanguageEnglish);
   EXPECT_EQ(Text(11), L"");
 }
 
 TEST_F(LanguageFiles, EveryLookupReadsTheFileAgain) {
-  SetCurrentLanguageId(kLanguageEnglish);
+  UseLanguage(kLanguageEnglish);
   EXPECT_EQ(Text(11), L"Exit");
   WriteLanguage(1033, "[KB.DIALOG]\n11=Quit\n");
   EXPECT_EQ(Text(11), L"Quit");
@@ -84,7 +84,7 @@ TEST_F(LanguageFiles, EveryLookupReadsTheFileAgain) {
 // Each file is decoded once and kept (bench_language_text shows the gain); these are the
 // changes that must still show at the next lookup.
 TEST_F(LanguageFiles, AChangedFileShowsItsNewTexts) {
-  SetCurrentLanguageId(kLanguageEnglish);
+  UseLanguage(kLanguageEnglish);
   const auto file = folder_ / "language/1033.lan";
   EXPECT_EQ(Text(11), L"Exit");
   const auto times = std::filesystem::last_write_time(file);
@@ -106,7 +106,7 @@ TEST_F(LanguageFiles, AChangedFileShowsItsNewTexts) {
 }
 
 TEST_F(LanguageFiles, LongTextsAreCutTo259Characters) {
-  SetCurrentLanguageId(kLanguageChinese);
+  UseLanguage(kLanguageChinese);
   const std::wstring long_text(300, L'宏');
   WriteLanguage(2052, "[KB.DIALOG]\n1=" + WideToUtf8(long_text) + "\n2=" + std::string(259, 'x') + "\n");
   EXPECT_EQ(Text(1), long_text.substr(0, 259));
@@ -114,7 +114,7 @@ TEST_F(LanguageFiles, LongTextsAreCutTo259Characters) {
 }
 
 TEST_F(LanguageFiles, EncodingsThatEditorsWrite) {
-  SetCurrentLanguageId(kLanguageChinese);
+  UseLanguage(kLanguageChinese);
   const std::string text = "[KB.DIALOG]\r\n331=宏\r\n";
   for (const std::string& bytes : {text, "\xEF\xBB\xBF" + text, Utf16LeWithBom(text)}) {
     WriteLanguage(2052, bytes);
@@ -123,7 +123,7 @@ TEST_F(LanguageFiles, EncodingsThatEditorsWrite) {
 }
 
 TEST_F(LanguageFiles, DamagedFilesGiveEmptyTextsWithoutCrashing) {
-  SetCurrentLanguageId(kLanguageEnglish);
+  UseLanguage(kLanguageEnglish);
   const std::string good = "[KB.DIALOG]\n10=Close button behavior\n11=Exit\n";
   std::string binary;
   for (int i = 0; i < 2048; ++i) binary.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
@@ -150,7 +150,7 @@ TEST_F(LanguageFiles, DamagedFilesGiveEmptyTextsWithoutCrashing) {
 }
 
 TEST_F(LanguageFiles, ReadingNeverRewritesTheFile) {
-  SetCurrentLanguageId(kLanguageEnglish);
+  UseLanguage(kLanguageEnglish);
   const std::string bytes = "\xEF\xBB\xBF; comment\r\n[KB.DIALOG]\r\n11 = Exit \r\n\x01garbage";
   const auto path = WriteLanguage(1033, bytes);
   const auto written = std::filesystem::last_write_time(path);

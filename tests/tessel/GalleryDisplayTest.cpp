@@ -143,10 +143,11 @@ struct Png {
   int Width() const { return surface ? cairo_image_surface_get_width(surface) : 0; }
   int Height() const { return surface ? cairo_image_surface_get_height(surface) : 0; }
   // 0xRRGGBB; the pictures compared here are opaque where they are sampled.
-  uint32_t Rgb(int x, int y) const {
+  uint32_t Rgb(int x, int y) const { return Argb(x, y) & 0xFFFFFF; }
+  uint32_t Argb(int x, int y) const {
     cairo_surface_flush(surface);
     const auto* row = cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    return reinterpret_cast<const uint32_t*>(row)[x];
   }
 };
 
@@ -167,6 +168,21 @@ struct Sample {
 constexpr Sample kBackgroundSamples[] = {
     {30, 30, "logo"}, {600, 52, "header accent line"}, {20, 500, "sidebar"}, {900, 600, "honeycomb"},
 };
+
+// Compares a region of the screen with one frame of a skin strip wherever the frame is opaque
+// (elsewhere the window's background shows through). Answers the mismatches; `opaque`
+// receives how many pixels were compared.
+int FrameMismatches(const Png& screen, int x, int y, const Png& strip, int frameX, int w, int h, int* opaque) {
+  int mismatches = 0;
+  *opaque = 0;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      if ((strip.Argb(frameX + i, j) >> 24) != 0xFF) continue;
+      ++*opaque;
+      if (!Near(screen.Rgb(x + i, y + j), strip.Rgb(frameX + i, j))) ++mismatches;
+    }
+  return mismatches;
+}
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("tessel-" + std::to_string(getpid()) + "-" + name)).string();
@@ -236,8 +252,9 @@ class GalleryOnXvfbTest : public ::testing::Test {
     ASSERT_TRUE(gallery_->Started());
   }
   std::string Output() const { return ReadFile(TempPath("gallery.log")); }
+  // Sanitizer builds on a busy machine start slowly; the deadline only bounds a broken run.
   bool Said(const std::string& line) {
-    return WaitFor([&] { return Output().find(line + "\n") != std::string::npos; });
+    return WaitFor([&] { return Output().find(line + "\n") != std::string::npos; }, 20);
   }
   // The id of the window with exactly this title, empty while there is none.
   std::string FindWindow(const std::string& title) {
@@ -293,10 +310,11 @@ TEST_F(GalleryOnXvfbTest, MapsAtItsSizePaintsTheSkinAndReactsToClicks) {
   EXPECT_EQ(screen.Rgb(5, 5), 0u);
 
   Click(g.x + 730, g.y + 240);  // the live check box
-  EXPECT_TRUE(Said("notify 101 1 1")) << Output();
+  EXPECT_TRUE(Said("notify 101 2 0 0")) << Output();
 
   Click(g.x + 770, g.y + 177);  // "Open dialog"
-  ASSERT_TRUE(Said("notify 100 1 0")) << Output();
+  ASSERT_TRUE(Said("notify 100 1 0 0")) << Output();
+  ASSERT_TRUE(Said("notify 100 2 0 0")) << Output();
   const std::string child = FindWindow("Gallery child");
   ASSERT_FALSE(child.empty()) << Output();
   const Geometry c = GeometryOf(child);
@@ -306,7 +324,8 @@ TEST_F(GalleryOnXvfbTest, MapsAtItsSizePaintsTheSkinAndReactsToClicks) {
   Click(g.x + 730, g.y + 240);
   Click(c.x + 346, c.y + 183);  // the child's OK
   ASSERT_TRUE(Said("child-result 1")) << Output();
-  EXPECT_EQ(Output().find("notify 101 1 0"), std::string::npos) << Output();
+  const std::string out = Output();
+  EXPECT_EQ(out.find("notify 101"), out.rfind("notify 101")) << out;
 
   // Pressing the empty background drags the window; without a window manager the toolkit
   // moves it itself, step by step, and must end exactly where the pointer took it.
@@ -326,6 +345,53 @@ TEST_F(GalleryOnXvfbTest, MapsAtItsSizePaintsTheSkinAndReactsToClicks) {
   int status = -1;
   EXPECT_TRUE(WaitFor([&] { return gallery_->Exited(&status); }));
   EXPECT_EQ(status, 0);
+}
+
+TEST_F(GalleryOnXvfbTest, SwitchesPagesMovesASliderAndTicksACheckBox) {
+  StartGallery();
+  ASSERT_TRUE(Said("painted 1200x720")) << Output();
+  const Geometry g = GeometryOf(FindWindow("Tessel gallery"));
+  const std::string shot = TempPath("root.png");
+  // The notification comes before the repaint it causes: the screen is read again until the
+  // frame shows or the deadline passes.
+  auto expectFrame = [&](int x, int y, const std::string& skin, int frame, int w, int h, const char* what) {
+    Png strip(kSkins + skin);
+    ASSERT_TRUE(strip.surface) << what;
+    int mismatches = -1, opaque = 0;
+    WaitFor([&] {
+      RunOn(display_, "import -window root " + shot);
+      Png screen(shot);
+      mismatches = screen.surface ? FrameMismatches(screen, g.x + x, g.y + y, strip, frame * w, w, h, &opaque) : -1;
+      return mismatches == 0;
+    });
+    EXPECT_EQ(mismatches, 0) << what;
+    EXPECT_GT(opaque, 20) << what;
+  };
+
+  // The check box of the first page: checked, with the pointer over it (frame 5).
+  Click(g.x + 730, g.y + 240);
+  ASSERT_TRUE(Said("notify 101 2 0 0")) << Output();
+  expectFrame(720, 230, "btn_checkbox.png", 5, 20, 20, "the ticked check box");
+
+  // The third tab (sliders): its page comes up and its icon shows the selected frame.
+  Click(g.x + 31, g.y + 60 + 2 * 61 + 30);
+  ASSERT_TRUE(Said("notify 20 2 2 0")) << Output();
+  expectFrame(1, 182, "icon/tab_mousedpi.png", 2, 60, 60, "the selected tab");
+
+  // The brightness slider (x 120 to 536, a 16-pixel thumb, 0..100): pressed at 320 (50),
+  // dragged to 420 (75) and released there, where the thumb now is (hover frame 1).
+  RunOn(display_, "xdotool mousemove " + std::to_string(g.x + 320) + " " + std::to_string(g.y + 150) +
+                      " mousedown 1 sleep 0.2 mousemove " + std::to_string(g.x + 420) + " " +
+                      std::to_string(g.y + 150) + " sleep 0.2 mouseup 1");
+  ASSERT_TRUE(Said("notify 300 2 0 0")) << Output();
+  const std::string out = Output();
+  const size_t fifty = out.find("notify 300 8 50 0\n"), seventyFive = out.find("notify 300 8 75 0\n");
+  EXPECT_NE(fifty, std::string::npos) << out;
+  EXPECT_NE(seventyFive, std::string::npos) << out;
+  EXPECT_LT(fifty, seventyFive) << out;
+  EXPECT_LT(seventyFive, out.find("notify 300 2 0 0\n")) << out;
+  expectFrame(420, 129, "img_thumb.png", 1, 16, 27, "the slider's thumb");
+  std::remove(shot.c_str());
 }
 
 }  // namespace

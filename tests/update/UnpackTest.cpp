@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "support/TempDir.h"
@@ -64,6 +65,37 @@ TEST(EntryNames, CleaningStripsWindowsPrefixesAndSkippingCatchesWhatStillClimbs)
     EXPECT_EQ(CleanEntryName(c.name), c.cleaned) << c.name;
     EXPECT_EQ(EntryTargetPath(c.name), c.target) << c.name;
   }
+}
+
+struct RawNameCase {
+  std::string raw;
+  std::vector<std::string> parts;  // empty: the entry is skipped
+};
+
+// The decision is made on the bytes each part hands to the kernel, which reads a name only
+// up to its first NUL: "..\0" is checked as three bytes but opened as "..".
+TEST(EntryNames, RawNamesAreDecidedOnTheBytesTheKernelSees) {
+  using std::string_literals::operator""s;
+  const RawNameCase cases[] = {
+      {"..\0/..\0/.bashrc"s, {}},
+      {"a/..\0/x"s, {}},
+      {"setup.exe\0.txt"s, {}},
+      {"\0"s, {}},
+      {"bin/tool.exe", {"bin", "tool.exe"}},
+      {"a\\b/c", {"a", "b", "c"}},
+      // Bytes that are no UTF-8 become U+FFFD, and that is what the file is called.
+      {"\xff.txt", {"\xEF\xBF\xBD.txt"}},
+      {"\xC0\xAE\xC0\xAE/x", {"\xEF\xBF\xBD\xEF\xBF\xBD", "x"}},  // overlong dots are no dots
+      {"\xe7\x89\x88/\xe6\x9c\xac", {"\xe7\x89\x88", "\xe6\x9c\xac"}},
+      {"a/../../x", {}},
+      {"./././", {}},
+      {std::string(300, 'n'), {std::string(kMaxEntryNameChars, 'n')}},  // cut to 260 characters
+      {std::string(257, 'n') + "/../x", {}},  // the cut leaves "/.." at the end, still a climb
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EntryTargetParts(c.raw), c.parts) << ::testing::PrintToString(c.raw);
+  }
+  EXPECT_EQ(EntryTargetPath(std::wstring(L"..\0/..\0/x", 9)), L"");
 }
 
 class UnpackTest : public ::testing::Test {
@@ -157,6 +189,85 @@ TEST_F(UnpackTest, HostileNamesAndLinksWriteNothingOutsideTheTargetFolder) {
   EXPECT_EQ(ListTree(dir_.path() / "data"), expected);
   EXPECT_FALSE(fs::is_symlink(temp() / "link"));
   EXPECT_EQ(ReadBytes(temp() / "link/through-link.txt"), "via link");
+}
+
+// minizip's writer takes names as C strings, so the NUL bytes are put into both copies of
+// the stored name afterwards.
+TEST_F(UnpackTest, ANameWithNulBytesDoesNotClimbOut) {
+  const std::string placeholder = "..\x01/..\x01/.bashrc";
+  ASSERT_TRUE(WriteZip(archive(), {ZipEntry{placeholder, "echo owned\n"}, ZipEntry{"kept.txt", "k"}}));
+  std::string bytes = ReadBytes(archive());
+  std::string nulName = placeholder;
+  std::replace(nulName.begin(), nulName.end(), '\x01', '\0');
+  int replaced = 0;
+  for (size_t at = bytes.find(placeholder); at != std::string::npos; at = bytes.find(placeholder, at)) {
+    bytes.replace(at, placeholder.size(), nulName);
+    ++replaced;
+  }
+  ASSERT_EQ(replaced, 2);  // the local header and the central directory
+  dir_.Write("update.zip", bytes);
+
+  UnpackReport report;
+  ASSERT_TRUE(UnpackArchive(Utf8ToWide(archive().string()), Utf8ToWide(temp().string() + "/"), {}, &report));
+
+  EXPECT_FALSE(fs::exists(dir_ / ".bashrc"));
+  EXPECT_EQ(ListTree(dir_.path()), (std::vector<std::string>{"data", "data/temp", "data/temp/kept.txt", "outside",
+                                                             "update.zip"}));
+  EXPECT_EQ(report.filesWritten, 1u);
+  EXPECT_EQ(report.entriesSkipped, 1u);
+  EXPECT_FALSE(report.limitReached);
+}
+
+// Deterministic bytes that do not compress.
+std::string Noise(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+struct LimitCase {
+  const char* what;
+  std::vector<ZipEntry> entries;
+  void (*limit)(UnpackLimits&);
+  std::vector<std::string> kept;
+  bool limitReached;
+};
+
+// A small archive must not unpack into something huge: each file, the whole archive, the
+// compression ratio and the number of entries are bounded. The entry that reaches a limit
+// leaves nothing behind, and nothing after it is unpacked.
+TEST_F(UnpackTest, LimitsStopZipBombsAndLeaveNoPartialFile) {
+  const auto none = [](UnpackLimits&) {};
+  const LimitCase cases[] = {
+      {"8 MiB of zeros in a few kilobytes", {ZipEntry{"bomb.bin", std::string(8 << 20, '\0')}, ZipEntry{"after.txt", "a"}},
+       none, {}, true},
+      {"zeros below the ratio's grace", {ZipEntry{"padding.bin", std::string(512 << 10, '\0')}}, none,
+       {"padding.bin"}, false},
+      {"a file above the per-file limit", {ZipEntry{"one.txt", "1"}, ZipEntry{"big.bin", Noise(200 << 10, 1)}},
+       [](UnpackLimits& l) { l.maxEntryBytes = 100 << 10; }, {"one.txt"}, true},
+      {"files above the total limit", {ZipEntry{"a.bin", Noise(100 << 10, 2)}, ZipEntry{"b.bin", Noise(100 << 10, 3)}},
+       [](UnpackLimits& l) { l.maxTotalBytes = 150 << 10; }, {"a.bin"}, true},
+      {"too many entries", {ZipEntry{"1", ""}, ZipEntry{"2", ""}, ZipEntry{"3", ""}, ZipEntry{"4", ""}},
+       [](UnpackLimits& l) { l.maxEntries = 3; }, {"1", "2", "3"}, true},
+      {"exactly at the limits", {ZipEntry{"a.bin", Noise(100 << 10, 4)}, ZipEntry{"b.bin", Noise(50 << 10, 5)}},
+       [](UnpackLimits& l) { l.maxEntryBytes = 100 << 10, l.maxTotalBytes = 150 << 10, l.maxEntries = 2; },
+       {"a.bin", "b.bin"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(temp());
+    ASSERT_TRUE(WriteZip(archive(), c.entries));
+    UnpackLimits limits;
+    c.limit(limits);
+    UnpackReport report;
+    ASSERT_TRUE(UnpackArchive(Utf8ToWide(archive().string()), Utf8ToWide(temp().string() + "/"), limits, &report));
+    EXPECT_EQ(ListTree(temp()), c.kept);
+    EXPECT_EQ(report.limitReached, c.limitReached);
+    EXPECT_EQ(report.filesWritten, c.kept.size());
+  }
 }
 
 TEST_F(UnpackTest, ArchivesThatCannotBeOpenedGiveFalseAndWriteNothing) {

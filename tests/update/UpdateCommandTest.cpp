@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 using testing::ExecutableEntry;
 using testing::IsolatedHome;
 using testing::LocalHttpServer;
+using testing::Scheme;
 using testing::WriteZip;
 using testing::ZipEntry;
 
@@ -65,11 +66,15 @@ TEST_F(UpdateCommandTest, UnknownWhenTheServerGivesNoVersion) {
 }
 
 TEST_F(UpdateCommandTest, SoftwareNewerDownloadsAndHandsOver) {
-  server_.Serve("upd/version", "1.0.10");
-  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+  const LocalHttpServer secure(Scheme::kHttps);
+  ASSERT_TRUE(secure.running());
+  context_.softwareBaseUrl = secure.wbase() + L"upd/";
+  context_.fetch.caFile = secure.caFile();
+  secure.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(secure.root() / "upd" / "Mouse-Software-1.0.10.zip",
                        {ExecutableEntry("Mouse-Software-1.0.10.exe", "#!/bin/sh\n")}));
   EXPECT_EQ(RunUpdateCommand(context_, false, 0, out_), kUpdateUpToDate);
-  EXPECT_EQ(out_.str(), "installed: 1.0.3\nlatest: 1.0.10\ndownloading: " + server_.base() +
+  EXPECT_EQ(out_.str(), "installed: 1.0.3\nlatest: 1.0.10\ndownloading: " + secure.base() +
                             "upd///Mouse-Software-1.0.10.zip\nstarting: " + Temp() + "Mouse-Software-1.0.10.exe\n");
   EXPECT_EQ(exits_, std::vector<int>{0});
   EXPECT_EQ(started_.size(), 1u);
@@ -79,13 +84,54 @@ TEST_F(UpdateCommandTest, FirmwareShowsTheReleaseNumberAndReportsAFailedDownload
   server_.Serve("fw/version", "106");  // newer than 0x0105, but the archive is missing
   EXPECT_EQ(RunUpdateCommand(context_, true, 0x0105, out_), kUpdateFailed);
   EXPECT_EQ(out_.str(), "installed: 105\nlatest: 106\ndownloading: " + server_.base() +
-                            "fw///FlashPilot-106.zip\ndownload failed: " + Temp() + "FlashPilot-106.exe not started\n");
+                            "fw///FlashPilot-106.zip\ndownload refused: the server has no such archive\n"
+                            "download failed: " + Temp() + "FlashPilot-106.exe not started\n");
   EXPECT_TRUE(exits_.empty());
   EXPECT_TRUE(started_.empty());
 
   std::ostringstream upToDate;
   EXPECT_EQ(RunUpdateCommand(context_, true, 0x0110, upToDate), kUpdateUpToDate);
   EXPECT_EQ(upToDate.str(), "installed: 110\nlatest: 106\nup to date\n");
+}
+
+TEST_F(UpdateCommandTest, ANewVersionOverHttpIsUnpackedNotStartedAndTheFolderNamed) {
+  server_.Serve("upd/version", "1.0.10\r\n");
+  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.10.exe", "#!/bin/sh\n")}));
+  EXPECT_EQ(RunUpdateCommand(context_, false, 0, out_), kUpdateNotStarted);
+  EXPECT_EQ(out_.str(), "installed: 1.0.3\nlatest: 1.0.10\ndownloading: " + server_.base() +
+                            "upd///Mouse-Software-1.0.10.zip\nnot started: the download came over an unauthenticated "
+                            "connection (not https); the new version is in " + Temp() + " (" + Temp() +
+                            "Mouse-Software-1.0.10.exe) for you to check and start yourself\n");
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(exits_.empty());
+  EXPECT_TRUE(fs::exists(Temp() + "Mouse-Software-1.0.10.exe"));
+}
+
+TEST_F(UpdateCommandTest, ADigestMismatchIsReported) {
+  server_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.10.exe", "#!/bin/sh\n")}));
+  server_.Serve("upd/Mouse-Software-1.0.10.zip.sha256", std::string(64, '0') + "  Mouse-Software-1.0.10.zip\n");
+  EXPECT_EQ(RunUpdateCommand(context_, false, 0, out_), kUpdateFailed);
+  EXPECT_NE(out_.str().find("\ndownload refused: the archive does not match the digest the server publishes; it was "
+                            "deleted\ndownload failed: "),
+            std::string::npos)
+      << out_.str();
+  EXPECT_FALSE(fs::exists(Temp() + "Mouse-Software-1.0.10.exe"));
+}
+
+// A server could answer with terminal controls: C1 (here CSI, U+009B, and NEL, U+0085) and
+// C0 alike are shown as U+FFFD, never written raw.
+TEST_F(UpdateCommandTest, ControlCharactersFromTheServerAreNeverPrintedRaw) {
+  server_.Serve("upd/version", "2.\xC2\x9B" "2J\xC2\x85\x1B");
+  EXPECT_EQ(RunUpdateCommand(context_, false, 0, out_), kUpdateFailed);
+  const std::string out = out_.str();
+  EXPECT_EQ(out.find("\xC2\x9B"), std::string::npos);
+  EXPECT_EQ(out.find("\xC2\x85"), std::string::npos);
+  EXPECT_EQ(out.find('\x1B'), std::string::npos);
+  EXPECT_NE(out.find("latest: 2.\xEF\xBF\xBD" "2J\xEF\xBF\xBD\xEF\xBF\xBD\n"), std::string::npos) << out;
+  EXPECT_TRUE(server_.Requests().size() == 1) << "a version that is no file name is never downloaded";
 }
 
 TEST_F(UpdateCommandTest, TheHostsViewStillHearsEverythingAndIsRestored) {

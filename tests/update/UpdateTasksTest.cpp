@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "platform/Text.h"
+#include "update/Digest.h"
 #include "update/Launch.h"
 #include "update/LocalHttpServer.h"
 #include "update/ZipBuilder.h"
@@ -18,6 +21,7 @@ using testing::ExecutableEntry;
 using testing::IsolatedHome;
 using testing::ListTree;
 using testing::LocalHttpServer;
+using testing::Scheme;
 using testing::SymlinkEntry;
 using testing::WriteZip;
 using testing::ZipEntry;
@@ -36,10 +40,17 @@ class RecordingView : public UpdateView {
   void OnLatestVersion(UpdateKind, const std::wstring& latest) override { events.push_back(L"latest " + latest); }
   void OnDownloadStarted(UpdateKind, const std::wstring& url) override { events.push_back(L"download " + url); }
   void OnDownloadProgress(UpdateKind, uint64_t received, uint64_t) override { lastReceived = received; }
+  void OnDownloadRefused(UpdateKind, DownloadRefusal why, FetchFailure failure) override {
+    refusals.emplace_back(why, failure);
+  }
   void OnDownloadFailed(UpdateKind, const std::wstring& program) override { events.push_back(L"failed " + program); }
+  void OnNotStarted(UpdateKind, const std::wstring& program, const std::wstring& folder) override {
+    events.push_back(L"not started " + program + L" in " + folder);
+  }
   void OnHandOver(UpdateKind, const std::wstring& program) override { events.push_back(L"hand over " + program); }
 
   std::vector<std::wstring> events;
+  std::vector<std::pair<DownloadRefusal, FetchFailure>> refusals;
   uint64_t lastReceived = 0;
 };
 
@@ -59,17 +70,28 @@ class UpdateTasksTest : public ::testing::Test {
     context_.dataFolder = Utf8ToWide(dataFolder().string()) + L"/";
   }
 
+  // Downloads are started only from a verified https server: this one, trusted through its
+  // test certificate.
+  void UseSecureServer() {
+    ASSERT_TRUE(secure_.running());
+    context_.softwareBaseUrl = secure_.wbase() + L"upd/";
+    context_.firmwareBaseUrl = secure_.wbase() + L"fw/";
+    context_.fetch.caFile = secure_.caFile();
+  }
+
   fs::path dataFolder() const { return home_.documents() / "Ardenza V4 Max Gaming Mouse(209) Files"; }
   fs::path temp() const { return dataFolder() / "temp"; }
   std::wstring TempFile(const std::string& name) const { return Utf8ToWide((temp() / name).string()); }
-  std::vector<std::string> RequestPaths() const {
+  static std::vector<std::string> RequestPaths(const LocalHttpServer& server) {
     std::vector<std::string> paths;
-    for (const auto& line : server_.Requests()) paths.push_back(line.substr(0, line.find('\t')));
+    for (const auto& line : server.Requests()) paths.push_back(line.substr(0, line.find('\t')));
     return paths;
   }
+  std::vector<std::string> RequestPaths() const { return RequestPaths(server_); }
 
   IsolatedHome home_;
   LocalHttpServer server_;
+  LocalHttpServer secure_{Scheme::kHttps};
   RecordingView view_;
   UpdateContext context_;
   std::vector<std::wstring> started_;
@@ -88,7 +110,9 @@ TEST_F(UpdateTasksTest, SoftwareCheckTakesShortAnswersAndAsksForTheDownloadWhenN
       {"1.0.10", true, L"1.0.10"},
       {"1.0", true, L"1.0"},  // different number of components
       {"1.0.3", false, L"1.0.3"},
-      {"1.0.3\r\n", false, L"1.0.3\r\n"},
+      {"1.0.3\r\n", false, L"1.0.3"},           // blanks and line ends around it are no part of it
+      {"\t 1.0.10 \r\n\r\n", true, L"1.0.10"},  // 13 characters, 6 once trimmed
+      {"\r\n", false, L"previous"},
       {"1.0.2", false, L"1.0.2"},
       {"1234567890", true, L"1234567890"},  // 10 characters: still a version
       {"12345678901", false, L"previous"},   // 11: an error page, ignored
@@ -138,7 +162,7 @@ TEST_F(UpdateTasksTest, FirmwareCheckComparesTheHexReleaseReadAsDecimal) {
       {0x0105, "106", true, L"106"},
       {0x0110, "109", false, L"109"},
       {0x0110, "110", false, L"110"},
-      {0x0110, "111\r\n", true, L"111\r\n"},
+      {0x0110, "111\r\n", true, L"111"},
       {0x0105, "12345678901", false, L""},  // too long: ignored, and the stale value is gone
       {0x0105, nullptr, false, L""},
   };
@@ -155,8 +179,9 @@ TEST_F(UpdateTasksTest, FirmwareCheckComparesTheHexReleaseReadAsDecimal) {
 // An installed 1.0.3 against a latest 1.0.10: download, unpack, start the packaged program
 // (which leaves its marker) and end with exit code 0.
 TEST_F(UpdateTasksTest, NewerSoftwareIsDownloadedUnpackedAndHandedOver) {
-  server_.Serve("upd/version", "1.0.10");
-  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+  UseSecureServer();
+  secure_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(secure_.root() / "upd" / "Mouse-Software-1.0.10.zip",
                        {ExecutableEntry("Mouse-Software-1.0.10.exe", kMarkerScript), ZipEntry{"notes.txt", "new"}}));
   context_.startProgram = nullptr;  // the real start
 
@@ -167,8 +192,9 @@ TEST_F(UpdateTasksTest, NewerSoftwareIsDownloadedUnpackedAndHandedOver) {
   EXPECT_TRUE(WaitForFile(temp() / "marker"));
   EXPECT_FALSE(fs::exists(temp() / "Mouse-Software-1.0.10.zip")) << "an archive that opened is deleted";
   EXPECT_TRUE(fs::exists(temp() / "notes.txt"));
-  EXPECT_EQ(RequestPaths(), (std::vector<std::string>{"/upd/version", "/upd///Mouse-Software-1.0.10.zip"}));
-  const std::wstring url = server_.wbase() + L"upd///Mouse-Software-1.0.10.zip";
+  EXPECT_EQ(RequestPaths(secure_), (std::vector<std::string>{"/upd/version", "/upd///Mouse-Software-1.0.10.zip",
+                                                              "/upd///Mouse-Software-1.0.10.zip.sha256"}));
+  const std::wstring url = secure_.wbase() + L"upd///Mouse-Software-1.0.10.zip";
   EXPECT_EQ(view_.events, (std::vector<std::wstring>{L"latest 1.0.10", L"download " + url,
                                                      L"hand over " + TempFile("Mouse-Software-1.0.10.exe")}));
   EXPECT_GT(view_.lastReceived, 0u);
@@ -176,8 +202,9 @@ TEST_F(UpdateTasksTest, NewerSoftwareIsDownloadedUnpackedAndHandedOver) {
 
 TEST_F(UpdateTasksTest, TheHandOverEndsTheRealProcessWithExitCodeZero) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  server_.Serve("upd/version", "1.0.10");
-  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+  UseSecureServer();
+  secure_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(secure_.root() / "upd" / "Mouse-Software-1.0.10.zip",
                        {ExecutableEntry("Mouse-Software-1.0.10.exe", kMarkerScript)}));
   context_.startProgram = nullptr;
   context_.exitProcess = nullptr;
@@ -201,14 +228,16 @@ TEST_F(UpdateTasksTest, EqualVersionsDoNothing) {
 }
 
 TEST_F(UpdateTasksTest, FirmwareToolUsesItsOwnAddressAndNames) {
-  server_.Serve("fw/version", "106");
-  ASSERT_TRUE(WriteZip(server_.root() / "fw" / "FlashPilot-106.zip", {ExecutableEntry("FlashPilot-106.exe", "x")}));
+  UseSecureServer();
+  secure_.Serve("fw/version", "106");
+  ASSERT_TRUE(WriteZip(secure_.root() / "fw" / "FlashPilot-106.zip", {ExecutableEntry("FlashPilot-106.exe", "x")}));
   ASSERT_TRUE(CheckFirmwareVersion(context_, 0x0105));
   EXPECT_EQ(DownloadFirmwareTool(context_), DownloadOutcome::kHandedOver);
   EXPECT_EQ(started_, std::vector<std::wstring>{TempFile("FlashPilot-106.exe")});
   EXPECT_EQ(exits_, std::vector<int>{0});
   EXPECT_TRUE(fs::exists(temp() / "FlashPilot-106.exe"));
-  EXPECT_EQ(RequestPaths(), (std::vector<std::string>{"/fw/version", "/fw///FlashPilot-106.zip"}));
+  EXPECT_EQ(RequestPaths(secure_),
+            (std::vector<std::string>{"/fw/version", "/fw///FlashPilot-106.zip", "/fw///FlashPilot-106.zip.sha256"}));
 }
 
 struct FailedDownloadCase {
@@ -254,10 +283,11 @@ TEST_F(UpdateTasksTest, DownloadsThatGiveNoProgramKeepTheProgramRunning) {
 }
 
 TEST_F(UpdateTasksTest, AHostileArchiveWritesNothingOutsideTemp) {
+  UseSecureServer();
   const fs::path home = home_.dir().path();
   const std::vector<std::string> before = ListTree(home);
-  server_.Serve("upd/version", "1.0.10");
-  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+  secure_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(secure_.root() / "upd" / "Mouse-Software-1.0.10.zip",
                        {ZipEntry{"../../../escaped.txt", "x"}, ZipEntry{"a/../../escaped.txt", "x"},
                         ZipEntry{"..\\..\\escaped.txt", "x"}, ZipEntry{(home / "absolute.txt").string(), "x"},
                         ZipEntry{"C:\\..\\escaped.txt", "x"}, SymlinkEntry("up", home.string()),
@@ -280,13 +310,167 @@ TEST_F(UpdateTasksTest, AHostileArchiveWritesNothingOutsideTemp) {
 }
 
 TEST_F(UpdateTasksTest, VersionTextsThatAreNoFileNamesAreNeverDownloaded) {
-  for (const wchar_t* version : {L"../../x", L"a/b", L"..\\x", L"..", L"1.0.4\r\n", L""}) {
+  for (const wchar_t* version : {L"../../x", L"a/b", L"..\\x", L"..", L"1.0.4\r\n", L"", L"1.0.\u009b5"}) {
     context_.latestSoftwareVersion = version;
     EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNoArchive) << version;
   }
   EXPECT_TRUE(server_.Requests().empty());
   EXPECT_FALSE(fs::exists(temp()));
   EXPECT_TRUE(exits_.empty());
+}
+
+// Over plain http anyone on the way could have sent the archive: it is downloaded and
+// unpacked as ever, and the user is told where it lies, but nothing is started.
+TEST_F(UpdateTasksTest, NewerSoftwareOverHttpIsUnpackedButNotStarted) {
+  server_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(server_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.10.exe", kMarkerScript)}));
+  context_.startProgram = nullptr;  // the real start, were it called
+  context_.exitProcess = nullptr;   // and the real exit: the test would end
+
+  ASSERT_TRUE(CheckSoftwareVersion(context_));
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNotStarted);
+
+  const std::wstring program = TempFile("Mouse-Software-1.0.10.exe");
+  EXPECT_EQ(view_.events.back(), L"not started " + program + L" in " + Utf8ToWide(temp().string()) + L"/");
+  EXPECT_TRUE(fs::exists(temp() / "Mouse-Software-1.0.10.exe"));
+  EXPECT_FALSE(fs::exists(temp() / "Mouse-Software-1.0.10.zip"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(temp() / "marker")) << "the packaged program ran";
+}
+
+TEST_F(UpdateTasksTest, AnHttpsArchiveRedirectedToHttpIsNotStarted) {
+  UseSecureServer();
+  ASSERT_TRUE(WriteZip(server_.root() / "plain" / "Mouse-Software-1.0.10.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.10.exe", "x")}));
+  secure_.Redirect("upd/Mouse-Software-1.0.10.zip", server_.base() + "plain/Mouse-Software-1.0.10.zip");
+  context_.latestSoftwareVersion = L"1.0.10";
+
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNotStarted);
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(exits_.empty());
+  EXPECT_TRUE(fs::exists(temp() / "Mouse-Software-1.0.10.exe"));
+}
+
+TEST_F(UpdateTasksTest, AnHttpsServerThatIsNotTrustedGivesNoVersionAndNoArchive) {
+  UseSecureServer();
+  context_.fetch.caFile.clear();  // the system's certificates know no test certificate
+  secure_.Serve("upd/version", "1.0.10");
+  ASSERT_TRUE(WriteZip(secure_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.10.exe", "x")}));
+
+  EXPECT_FALSE(CheckSoftwareVersion(context_));
+  context_.latestSoftwareVersion = L"1.0.10";
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNoArchive);
+  EXPECT_EQ(view_.refusals, (std::vector<std::pair<DownloadRefusal, FetchFailure>>{
+                                {DownloadRefusal::kTransfer, FetchFailure::kUntrusted}}));
+  EXPECT_TRUE(ListTree(temp()).empty());
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(secure_.Requests().empty()) << "no request gets past the handshake";
+}
+
+struct DigestCase {
+  const char* what;
+  std::string published;  // "<digest>" stands for the archive's real digest
+  DownloadOutcome outcome;
+};
+
+// A server that publishes "<archive>.sha256" vouches for the archive with it: anything but a
+// match deletes the archive before a single entry is unpacked.
+TEST_F(UpdateTasksTest, APublishedDigestMustMatchBeforeAnythingIsUnpacked) {
+  UseSecureServer();
+  const fs::path archive = secure_.root() / "upd" / "Mouse-Software-1.0.10.zip";
+  ASSERT_TRUE(WriteZip(archive, {ExecutableEntry("Mouse-Software-1.0.10.exe", "x"), ZipEntry{"notes.txt", "n"}}));
+  const std::string digest = FileSha256Hex(Utf8ToWide(archive.string()));
+  ASSERT_EQ(digest.size(), 64u);
+  std::string upper = digest;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string wrong = digest;
+  wrong[0] = wrong[0] == '0' ? '1' : '0';
+
+  const DigestCase cases[] = {
+      {"sha256sum's own line", digest + "  Mouse-Software-1.0.10.zip\n", DownloadOutcome::kHandedOver},
+      {"binary mode, upper case, a folder", upper + " *dist/Mouse-Software-1.0.10.zip", DownloadOutcome::kHandedOver},
+      {"the digest alone", digest, DownloadOutcome::kHandedOver},
+      {"one line among others", wrong + "  FlashPilot-3.zip\n" + digest + "  Mouse-Software-1.0.10.zip\n",
+       DownloadOutcome::kHandedOver},
+      {"another digest", wrong + "  Mouse-Software-1.0.10.zip\n", DownloadOutcome::kDigestMismatch},
+      {"only another file's digest", digest + "  Mouse-Software-1.0.9.zip\n", DownloadOutcome::kDigestMismatch},
+      {"an error page served as the digest", "<html><body>Not here</body></html>", DownloadOutcome::kDigestMismatch},
+      {"empty", "", DownloadOutcome::kDigestMismatch},
+  };
+  context_.latestSoftwareVersion = L"1.0.10";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(temp());
+    secure_.Serve("upd/Mouse-Software-1.0.10.zip.sha256", c.published);
+    started_.clear();
+    view_.refusals.clear();
+
+    EXPECT_EQ(DownloadSoftware(context_), c.outcome);
+    EXPECT_FALSE(fs::exists(temp() / "Mouse-Software-1.0.10.zip"));
+    if (c.outcome == DownloadOutcome::kHandedOver) {
+      EXPECT_EQ(started_.size(), 1u);
+      EXPECT_TRUE(fs::exists(temp() / "notes.txt"));
+    } else {
+      EXPECT_TRUE(started_.empty());
+      EXPECT_TRUE(ListTree(temp()).empty()) << "nothing was unpacked";
+      EXPECT_EQ(view_.refusals, (std::vector<std::pair<DownloadRefusal, FetchFailure>>{
+                                    {DownloadRefusal::kDigestMismatch, FetchFailure::kNone}}));
+    }
+  }
+}
+
+TEST_F(UpdateTasksTest, AZipBombIsRefusedAndNothingIsStarted) {
+  UseSecureServer();
+  ASSERT_TRUE(WriteZip(secure_.root() / "upd" / "Mouse-Software-1.0.10.zip",
+                       {ExecutableEntry("Mouse-Software-1.0.10.exe", "x"), ZipEntry{"fill.bin", std::string(8 << 20, '\0')}}));
+  context_.latestSoftwareVersion = L"1.0.10";
+
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kUnpackRefused);
+  EXPECT_TRUE(started_.empty());
+  EXPECT_TRUE(exits_.empty());
+  EXPECT_FALSE(fs::exists(temp() / "fill.bin"));
+  EXPECT_EQ(view_.refusals, (std::vector<std::pair<DownloadRefusal, FetchFailure>>{
+                                {DownloadRefusal::kUnpackLimit, FetchFailure::kNone}}));
+}
+
+TEST_F(UpdateTasksTest, AnArchiveAboveTheSizeLimitIsNeverKept) {
+  UseSecureServer();
+  ZipEntry stored = ExecutableEntry("Mouse-Software-1.0.10.exe", std::string(5000, 'x'));
+  stored.compress = false;
+  ASSERT_TRUE(WriteZip(secure_.root() / "upd" / "Mouse-Software-1.0.10.zip", {stored}));
+  context_.fetch.maxFileBytes = 1000;
+  context_.latestSoftwareVersion = L"1.0.10";
+
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNoArchive);
+  EXPECT_TRUE(ListTree(temp()).empty()) << "no archive and no part of one";
+  EXPECT_EQ(view_.refusals, (std::vector<std::pair<DownloadRefusal, FetchFailure>>{
+                                {DownloadRefusal::kTransfer, FetchFailure::kTooLarge}}));
+  EXPECT_TRUE(started_.empty());
+}
+
+// Something an earlier download left under the program's name is never what gets started.
+TEST_F(UpdateTasksTest, AProgramLeftByAnEarlierDownloadIsNotStartedInstead) {
+  UseSecureServer();
+  fs::create_directories(temp());
+  std::ofstream(temp() / "Mouse-Software-1.0.10.exe") << "left from before";
+  ASSERT_TRUE(WriteZip(secure_.root() / "upd" / "Mouse-Software-1.0.10.zip", {ZipEntry{"readme.txt", "no program"}}));
+  context_.latestSoftwareVersion = L"1.0.10";
+  context_.startProgram = nullptr;
+
+  EXPECT_EQ(DownloadSoftware(context_), DownloadOutcome::kNoProgram);
+  EXPECT_FALSE(fs::exists(temp() / "Mouse-Software-1.0.10.exe"));
+}
+
+TEST(ServerTexts, VersionAnswersAreTrimmedAndShownWithoutControlCharacters) {
+  EXPECT_EQ(TrimVersionAnswer(L" \t1.0.3\r\n"), L"1.0.3");
+  EXPECT_EQ(TrimVersionAnswer(L"1.0 beta\n"), L"1.0 beta");
+  EXPECT_EQ(TrimVersionAnswer(L"\r\n\r\n"), L"");
+  // CSI (U+009B), NEL (U+0085), ESC and DEL could steer a terminal; each shows as U+FFFD.
+  EXPECT_EQ(ShownText(L"1.0\u009b2J\u0085\x1b[1m\x7f\u00a0\u7248"), L"1.0\ufffd2J\ufffd\ufffd[1m\ufffd\u00a0\u7248");
+  EXPECT_FALSE(IsUsableVersionName(L"1.0\u0085"));
+  EXPECT_TRUE(IsUsableVersionName(L"1.0\u00a0"));
 }
 
 TEST_F(UpdateTasksTest, WithoutADataFolderNothingIsDownloaded) {

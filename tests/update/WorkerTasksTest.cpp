@@ -83,6 +83,7 @@ class UpdateOnWorkerTest : public ::testing::Test {
     context_.installedSoftwareVersion = L"1.0.3";
     context_.softwareBaseUrl = server_.wbase() + L"upd/";
     context_.firmwareBaseUrl = server_.wbase() + L"fw/";
+    context_.fetch.caFile = server_.caFile();
     context_.dataFolder = Utf8ToWide(data_.path().string()) + L"/";
     context_.view = &log_;
     // The real start, so the packaged program runs; only the exit is held back.
@@ -144,7 +145,8 @@ class UpdateOnWorkerTest : public ::testing::Test {
   }
 
   TempDir data_;
-  LocalHttpServer server_;
+  // Downloaded programs are started only when they came over verified https.
+  LocalHttpServer server_{testing::Scheme::kHttps};
   UpdateLog log_;
   UpdateContext context_;
   std::thread::id workerThread_;
@@ -306,7 +308,7 @@ TEST_F(UpdateOnWorkerTest, SelectingTheMouseChecksItsFirmwareOnTheWorker) {
   ASSERT_FALSE(log_.Events().empty());
   EXPECT_EQ(log_.Events().back(), L"exit 0");
   ExpectEverythingOnTheWorkerThread();
-  EXPECT_THAT(RequestPaths(), ElementsAre("/fw/version", "/fw///FlashPilot-105.zip"));
+  EXPECT_THAT(RequestPaths(), ElementsAre("/fw/version", "/fw///FlashPilot-105.zip", "/fw///FlashPilot-105.zip.sha256"));
   EXPECT_TRUE(WaitForFile(temp() / "marker"));
 }
 

@@ -34,6 +34,7 @@ inline ZipEntry SymlinkEntry(std::string name, std::string target) {
 }
 
 inline bool WriteZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
+  std::filesystem::create_directories(path.parent_path());
   zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
   if (!zip) return false;
   bool ok = true;

@@ -61,7 +61,7 @@ TEST(DeviceWorker, TasksWithoutADeviceAreDroppedAndStayLost) {
   w.bench.mouse->Attach(Identity::kCable);
   w.worker.PostTask(WorkerTask::Rescan);
   w.worker.Step();
-  while (w.worker.PendingTasks() > 0) w.worker.Step();
+  w.RunQueue();
   EXPECT_TRUE(w.link.DevicePresent());
   EXPECT_TRUE(w.bench.Sent().empty());
 }
@@ -72,7 +72,7 @@ TEST(DeviceWorker, UnknownAndUnhandledCodesAreTakenAndDoNothing) {
   for (int32_t code : {1, 7, 8, 9, 11, 17, 23, 0, -5, 1000}) w.worker.PostTask(code);
   w.worker.PostTask(WorkerTask::ApplyMouseLight);       // no light handler installed
   w.worker.PostTask(WorkerTask::CheckSoftwareVersion);  // no update handler installed
-  while (w.worker.PendingTasks() > 0) w.worker.Step();
+  w.RunQueue();
   EXPECT_TRUE(w.bench.Sent().empty());
   EXPECT_THAT(w.window.Events(), Contains("task 1000 ran 0/0"));
   EXPECT_THAT(w.window.Events(), Contains("task 15 ran 0/0"));
@@ -149,7 +149,7 @@ TEST(DeviceWorker, FactoryResetReloadsThePagesOfTheResetThatWentOut) {
     if (c.selector_type != testing::kBenchDeviceType) {
       w.state.selected_device_type = c.selector_type;
       w.link.SelectDevice();
-      while (w.worker.PendingTasks() > 0) w.worker.Step();
+      w.RunQueue();
       ASSERT_EQ(w.link.CurrentDeviceType(), c.selector_type) << c.what;
       w.bench.mouse->ClearReports();
       w.window.ClearEvents();

@@ -6,12 +6,17 @@
 #include <thread>
 
 #include "device/worker/WorkerTask.h"
+#include "support/ManualClock.h"
+#include "support/WaitFor.h"
 
 namespace corvid {
 namespace {
 
+using testing::WaitFor;
+
 class CountingThread : public CThreadBasic {
  public:
+  using CThreadBasic::CThreadBasic;
   ~CountingThread() override { Stop(); }
   std::atomic<int> steps{0};
 
@@ -24,7 +29,7 @@ TEST(CThreadBasic, RepeatsTheStepUntilStoppedAndSignalsDone) {
   EXPECT_FALSE(thread.Done());
   ASSERT_TRUE(thread.Start(1));
   EXPECT_FALSE(thread.Start(1));  // already running
-  while (thread.steps < 3) std::this_thread::yield();
+  ASSERT_TRUE(WaitFor([&] { return thread.steps >= 3; }));
   EXPECT_TRUE(thread.Running());
   thread.Stop();
   EXPECT_FALSE(thread.Running());
@@ -47,9 +52,19 @@ TEST(CThreadBasic, WithoutLoopRunsTheStepOnce) {
 TEST(CThreadBasic, StopWakesALongPause) {
   CountingThread thread;
   ASSERT_TRUE(thread.Start(60 * 60 * 1000));
-  while (thread.steps < 1) std::this_thread::yield();
+  ASSERT_TRUE(WaitFor([&] { return thread.steps >= 1; }));
   thread.Stop();  // returns without waiting out the hour
   EXPECT_EQ(thread.steps, 1);
+}
+
+TEST(CThreadBasic, ThePauseBetweenStepsPassesOnItsClock) {
+  testing::ManualClock clock;
+  CountingThread thread(clock);
+  ASSERT_TRUE(thread.Start(33));
+  ASSERT_TRUE(WaitFor([&] { return thread.steps >= 5; }));
+  thread.Stop();
+  // Every step was followed by its 33 ms pause, and only the clock waited them.
+  EXPECT_EQ(clock.Now() - WorkerClock::TimePoint{}, thread.steps.load() * std::chrono::milliseconds(33));
 }
 
 TEST(TaskQueue, FirstInFirstOut) {

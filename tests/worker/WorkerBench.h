@@ -17,6 +17,7 @@
 #include "device/DeviceLink.h"
 #include "device/worker/DeviceWorker.h"
 #include "support/ManualClock.h"
+#include "support/WaitFor.h"
 
 namespace corvid::testing {
 
@@ -76,24 +77,12 @@ class RecordingWindow : public WorkerEventSink {
   std::vector<std::string> events;
 };
 
-// Waits in real time, in short steps and at most `limit`, until `done` holds; returns
-// whether it held. For what another thread does; never for the passing of worker time.
-template <typename Predicate>
-bool WaitFor(Predicate done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 class WorkerBench {
  public:
   // On the bench's manual clock unless another is given (a benchmark passes the steady one).
   explicit WorkerBench(emulator::VirtualArrangement arrangement = emulator::VirtualArrangement::kCable,
-                       WorkerClock* worker_clock = nullptr)
-      : bench(arrangement, &window, worker_clock ? worker_clock : &clock),
+                       WorkerClock* worker_clock = nullptr, const SessionCustomizer& customize = {})
+      : bench(arrangement, &window, worker_clock ? worker_clock : &clock, customize),
         session(bench.session),
         state(session.State()),
         link(session.Link()),
@@ -104,10 +93,15 @@ class WorkerBench {
   void Scan() {
     link.RefreshDeviceList();
     link.UpdateDeviceView();
-    while (worker.PendingTasks() > 0) worker.Step();  // SelectDevice's follow-up tasks
+    RunQueue();  // SelectDevice's follow-up tasks
     state.current_profile = 1;
     bench.mouse->ClearReports();
     window.ClearEvents();
+  }
+
+  // Steps until the queue is empty (tasks may post tasks), at most `limit` steps.
+  void RunQueue(int limit = 100) {
+    for (int step = 0; step < limit && worker.PendingTasks() > 0; ++step) worker.Step();
   }
 
   // Runs the thread until `done` holds or `limit` (real time) passes; returns whether it held.
