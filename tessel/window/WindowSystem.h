@@ -61,6 +61,12 @@ class Backend {
   virtual void Wake() = 0;
   virtual RECT ScreenRect() = 0;
   virtual RECT WorkArea() { return ScreenRect(); }
+  // Single-instance marking across processes: the window carries a property of this name
+  // that other programs on the same display can find, and a program finding it asks the
+  // marked window to show itself (the marked window's program then hears
+  // Win::InputShowRequest). A backend without other processes does neither (false).
+  virtual bool MarkNative(HWND, const std::string& /*name*/) { return false; }
+  virtual bool SignalMarked(const std::string& /*name*/) { return false; }
 };
 
 namespace Win {
@@ -178,6 +184,15 @@ void InputConfigure(HWND hwnd, const RECT& screen);
 void InputCloseRequest(HWND hwnd);
 // The native window was destroyed from outside: the window follows on its own thread.
 void InputDestroyed(HWND hwnd);
+
+// Marks a window for other programs (see Backend::MarkNative); false when the backend cannot.
+bool MarkWindow(HWND hwnd, const std::wstring& name);
+// Finds a window another program marked with `name` on this display and asks it to show
+// itself; false when none was found (or the backend has no other programs).
+bool ShowMarkedWindow(const std::wstring& name);
+// Another program asked this window to show itself: on its own thread it is shown normally
+// (restored from minimised or hidden), raised and activated.
+void InputShowRequest(HWND hwnd);
 
 // The windows in stacking order, bottom first (for hit testing by backends without a server).
 std::vector<HWND> VisibleWindowsBottomUp();
