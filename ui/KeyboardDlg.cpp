@@ -293,7 +293,7 @@ void KeyboardDlg::WebsiteClicked(const Notification&) { OpenWebsite(session_); }
 
 LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kExitRequestMessage) {
-    if (lParam == kExitRequestParam) DoClose();
+    if (lParam == kExitRequestParam) ExitRequest();
     return 0;
   }
   const LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
@@ -321,7 +321,12 @@ LONG KeyboardDlg::OnCloseRequest() {
 
 // Until the tray exists, closing ends the program: the modal loop ends and the entry stops
 // the worker before the window goes.
-void KeyboardDlg::CloseCommand() { DoClose(); }
+void KeyboardDlg::CloseCommand() { ExitRequest(); }
+
+void KeyboardDlg::ExitRequest() {
+  closed_by_command_ = true;
+  DoClose();
+}
 
 // ---- The frame's behaviour -----------------------------------------------------------------
 

@@ -117,6 +117,12 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   void ShowDeviceView(DeviceViewState view);
   void ShowDeviceChoice(int32_t device_type);
   void CloseCommand();
+  // An exit request from outside (the exit message, an ending signal): the program ends as
+  // by the close command.
+  void ExitRequest();
+  // Whether the window ended by the close command or an exit request (rather than being
+  // destroyed some other way).
+  bool ClosedByCommand() const { return closed_by_command_; }
 
   // The wait dialog of a task the window posted (the page handlers use it).
   WaitDialogSlot& WaitSlot() { return wait_; }
@@ -162,6 +168,7 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   DeviceViewState view_ = DeviceViewState::kNoDevice;
   bool scanned_ = false;
   bool first_scan_painted_ = false;
+  bool closed_by_command_ = false;
 };
 
 }  // namespace corvid::ui

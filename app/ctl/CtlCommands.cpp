@@ -1,5 +1,7 @@
 #include "app/ctl/CtlCommands.h"
 
+#include "app/DeviceOptions.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -380,34 +382,15 @@ int Report(const OperationResult& result, std::ostream& out, std::ostream& err, 
 
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Invocation invocation;
+  app::DeviceOptions devices;
   std::vector<std::string> words;
   std::optional<std::string> frames;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--virtual-mouse") {
-      invocation.virtual_mouse = emulator::VirtualArrangement::kCable;
-    } else if (arg.rfind("--virtual-mouse=", 0) == 0) {
-      const std::string name = arg.substr(std::string("--virtual-mouse=").size());
-      invocation.virtual_mouse = emulator::ParseVirtualArrangement(name);
-      if (!invocation.virtual_mouse) {
-        error = "--virtual-mouse takes cable, receiver, both or receiver-off, not \"" + name + "\"";
-        return std::nullopt;
-      }
-    } else if (arg == "--report-log" || arg.rfind("--report-log=", 0) == 0) {
-      if (arg == "--report-log") {
-        if (i + 1 >= args.size()) {
-          error = "--report-log needs a file name";
-          return std::nullopt;
-        }
-        invocation.report_log = args[++i];
-      } else {
-        invocation.report_log = arg.substr(std::string("--report-log=").size());
-      }
-      if (invocation.report_log.empty()) {
-        error = "--report-log needs a file name";
-        return std::nullopt;
-      }
-    } else if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
+    const app::OptionMatch device = app::TakeDeviceOption(args, i, devices, error);
+    if (device == app::OptionMatch::kError) return std::nullopt;
+    if (device == app::OptionMatch::kTaken) continue;
+    if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
       if (arg == "--frames" && i + 1 >= args.size()) {
         error = "--frames needs a number";
         return std::nullopt;
@@ -422,10 +405,9 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
       words.push_back(arg);
     }
   }
-  if (!invocation.report_log.empty() && !invocation.virtual_mouse) {
-    error = "--report-log records what the virtual mouse receives; use it with --virtual-mouse";
-    return std::nullopt;
-  }
+  if (!app::CheckDeviceOptions(devices, error)) return std::nullopt;
+  invocation.virtual_mouse = devices.virtual_mouse;
+  invocation.report_log = devices.report_log;
   if (!ParseCommand(words, invocation.command, invocation.yes, error)) return std::nullopt;
   const bool live = invocation.command.kind == CommandKind::kLive;
   if (live != frames.has_value()) {
@@ -468,14 +450,7 @@ std::string UsageText() {
 }
 
 bool AppendReportLog(const DeviceSession& session, const std::string& path) {
-  std::ofstream log(path, std::ios::app);
-  if (!log) return false;
-  if (const emulator::VirtualMouse* mouse = session.VirtualMouse()) {
-    for (const auto& report : mouse->Reports()) log << emulator::FormatReportLine(report) << '\n';
-  }
-  // Buffered lines reach the file only here; a full disk shows as a failed close.
-  log.close();
-  return !log.fail();
+  return app::AppendReportLog(session, path);
 }
 
 int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostream& out, std::ostream& err) {
