@@ -351,7 +351,6 @@ void KeyboardDlg::SwitchPage(int item_id) {
   }
   current_page_ = item_id;
   session_.State().current_page = item_id;
-  InvalidateRect(nullptr, 0);
 }
 
 void KeyboardDlg::ShowTabBar(TabFamily family, int select_index) {

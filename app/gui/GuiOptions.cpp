@@ -17,18 +17,25 @@ std::optional<GuiOptions> ParseGuiOptions(const std::vector<std::string>& args, 
       options.screenshot = args[++i];
     } else if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--quit") {
+      options.quit = true;
     } else {
       error = "unknown argument \"" + arg + "\"";
       return std::nullopt;
     }
   }
   if (!CheckDeviceOptions(options.device, error)) return std::nullopt;
+  if (options.quit && args.size() != 1) {
+    error = "--quit takes no other argument";
+    return std::nullopt;
+  }
   return options;
 }
 
 std::string GuiUsage() {
   return "usage: Corvid [--virtual-mouse[=cable|receiver|both|receiver-off]] [--report-log FILE]\n"
-         "              [--screenshot FILE] [--trace]\n";
+         "              [--screenshot FILE] [--trace]\n"
+         "       Corvid --quit\n";
 }
 
 }  // namespace corvid::app

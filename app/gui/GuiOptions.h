@@ -4,6 +4,7 @@
 //
 //   Corvid [--virtual-mouse[=cable|receiver|both|receiver-off]] [--report-log FILE]
 //          [--screenshot FILE] [--trace]
+//   Corvid --quit
 
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct GuiOptions {
   std::string screenshot;
   // One line on stdout per start-up step and milestone ("painted", "scanned", ...).
   bool trace = false;
+  // End the Corvid that runs in this session (as its tray menu's exit does) and nothing else.
+  bool quit = false;
 };
 
 std::optional<GuiOptions> ParseGuiOptions(const std::vector<std::string>& args, std::string& error);

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ int main(int argc, char** argv) {
   }
   Tessel::Win::SetBackend(std::move(x11));
 
+  if (options->quit) {
+    if (Tessel::Win::PostToMarkedWindow(kProductName, ui::kExitRequestMessage, 0, ui::kExitRequestParam)) return kExitOk;
+    std::fprintf(stderr, "Corvid: no Corvid window runs on this display\n");
+    return kExitFailure;
+  }
+
   app::SingleInstance guard;
   switch (guard.Acquire(app::SingleInstance::LockPath(RuntimeFolder(), kProductName))) {
     case app::InstanceRole::kSecond:
@@ -116,7 +123,12 @@ int main(int argc, char** argv) {
       if (painted) return;
       painted = true;
       const Tessel::CRect client = window.GetClientRect();
-      Trace("painted " + std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
+      // The wall clock, so that a script can time the whole process from its start.
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+      Trace("painted " + std::to_string(client.Width()) + "x" + std::to_string(client.Height()) + " at " +
+            std::to_string(ns));
     };
     const std::string screenshot = options->screenshot;
     window_options.on_first_scan_painted = [&screenshot](ui::KeyboardDlg& window) {

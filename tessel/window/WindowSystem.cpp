@@ -1534,7 +1534,17 @@ bool MarkWindow(HWND hwnd, const std::wstring& name) {
   return B().MarkNative(hwnd, ToUtf8(name));
 }
 
-bool ShowMarkedWindow(const std::wstring& name) { return B().SignalMarked(ToUtf8(name)); }
+bool ShowMarkedWindow(const std::wstring& name) { return B().SignalMarked(ToUtf8(name), 0, 0, 0); }
+
+bool PostToMarkedWindow(const std::wstring& name, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg < WM_USER) return false;
+  return B().SignalMarked(ToUtf8(name), msg, wParam, lParam);
+}
+
+void InputPostedFromOutside(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg < WM_USER) return;
+  PostMessageW(hwnd, msg, wParam, lParam);
+}
 
 void InputShowRequest(HWND hwnd) {
   PostCall(hwnd, [hwnd] {

@@ -362,7 +362,7 @@ class X11Native final : public Backend {
   // window manager, their children (the frames' clients). Its owner shows and raises it
   // itself when the message arrives; the activation request tells a window manager with
   // focus-stealing prevention that the user asked for it.
-  bool SignalMarked(const std::string& name) override {
+  bool SignalMarked(const std::string& name, UINT msg, WPARAM wParam, LPARAM lParam) override {
     std::lock_guard<std::mutex> g(mu_);
     const Atom marker = XInternAtom(display_, name.c_str(), True);
     if (marker == None) return false;
@@ -373,9 +373,11 @@ class X11Native final : public Backend {
     ev.xclient.window = found;
     ev.xclient.message_type = marker;
     ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 1;
+    ev.xclient.data.l[0] = static_cast<long>(msg);
+    ev.xclient.data.l[1] = static_cast<long>(wParam);
+    ev.xclient.data.l[2] = static_cast<long>(lParam);
     XSendEvent(display_, found, False, NoEventMask, &ev);
-    if (WindowManagerRunning()) {
+    if (msg == 0 && WindowManagerRunning()) {
       XEvent activate{};
       activate.xclient.type = ClientMessage;
       activate.xclient.window = found;
@@ -500,7 +502,7 @@ class X11Native final : public Backend {
   // window system calls back into this backend, and its lock comes first).
   struct Raw {
     enum Kind { kMove, kButton, kWheel, kLeave, kKey, kFocusIn, kFocusOut, kConfigure, kExpose, kClose, kMapped,
-                kUnmapped, kReleaseAfterMove, kDestroyed, kShowRequest } kind;
+                kUnmapped, kReleaseAfterMove, kDestroyed, kShowRequest, kPosted } kind;
     HWND hwnd = nullptr;
     POINT screen;
     RECT rect;
@@ -509,6 +511,9 @@ class X11Native final : public Backend {
     UINT vk = 0;
     wchar_t character = 0;
     unsigned long time = 0;  // the server's timestamp of a button event
+    UINT msg = 0;            // a message posted by another program
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
   };
 
   void ChooseVisual() {
@@ -839,7 +844,11 @@ class X11Native final : public Backend {
         break;
       case ClientMessage:
         if (markerAtom_ != None && static_cast<Atom>(ev.xclient.message_type) == markerAtom_) {
-          raw.kind = Raw::kShowRequest;
+          // data: the message (0 asks to be shown), its wParam and lParam.
+          raw.msg = static_cast<UINT>(ev.xclient.data.l[0]);
+          raw.wParam = static_cast<WPARAM>(ev.xclient.data.l[1]);
+          raw.lParam = static_cast<LPARAM>(ev.xclient.data.l[2]);
+          raw.kind = raw.msg == 0 ? Raw::kShowRequest : Raw::kPosted;
           break;
         }
         if (static_cast<Atom>(ev.xclient.message_type) != atoms_[kWmProtocols]) return;
@@ -929,6 +938,9 @@ class X11Native final : public Backend {
         break;
       case Raw::kShowRequest:
         Win::InputShowRequest(raw.hwnd);
+        break;
+      case Raw::kPosted:
+        Win::InputPostedFromOutside(raw.hwnd, raw.msg, raw.wParam, raw.lParam);
         break;
       case Raw::kDestroyed:
         Win::InputDestroyed(raw.hwnd);

@@ -35,6 +35,8 @@ TEST(GuiOptions, AcceptsCorvidctlsDeviceOptionsAndRejectsWhatItCannotUse) {
       {{"--virtual-mouse", "--report-log="}, false, std::nullopt, "", ""},
       {{"--screenshot"}, false, std::nullopt, "", ""},
       {{"status"}, false, std::nullopt, "", ""},
+      {{"--quit"}, true, std::nullopt, "", ""},
+      {{"--quit", "--virtual-mouse"}, false, std::nullopt, "", ""},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -263,6 +263,16 @@ TEST_F(CorvidOnXvfbTest, TheCloseButtonEndsWithZeroLeavingTheDatabaseAndTheRepor
   EXPECT_NE(ReadBytes(ReportLog()).find("OUT 00 08 FD"), std::string::npos) << ReadBytes(ReportLog());
 }
 
+TEST_F(CorvidOnXvfbTest, QuitEndsTheRunningCorvidAndFailsWhenNoneRuns) {
+  EXPECT_EQ(Finish({kCorvid, "--quit"}), 1) << "nothing runs yet";
+  SpawnedProcess& corvid = Start();
+  ASSERT_TRUE(Said(1, "scanned")) << ReadBytes(Trace(1));
+  EXPECT_EQ(Finish({kCorvid, "--quit"}), 0);
+  EXPECT_TRUE(testing::WaitFor([&] { return !corvid.Alive(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(corvid.ExitStatus(), 0);
+  EXPECT_TRUE(Windows().empty());
+}
+
 TEST_F(CorvidOnXvfbTest, WithoutADisplayItSaysSoAndEndsWithOne) {
   SpawnedProcess corvid;
   const fs::path out = Dir() / "no-display.out";
