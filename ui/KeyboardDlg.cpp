@@ -206,7 +206,7 @@ void KeyboardDlg::BuildFrame(CRect) {
 
 void KeyboardDlg::BuildPages() {
   const auto text = [this](int n) { return Text(n); };
-  const std::vector<MControl*> containers = BuildRows(kContainerRows, DialogContext(*this, text, &missing_));
+  BuildRows(kContainerRows, DialogContext(*this, text, &missing_));
   for (const TabItemRow& item : kTabItems) {
     auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(item.bar));
     MControl* page = GetControl(item.page);
@@ -227,7 +227,6 @@ void KeyboardDlg::BuildPages() {
     if (!container) continue;
     page->Attach(container, BuildRows(page->Rows(), PanelContext(*container, text, &missing_)));
   }
-  (void)containers;
 }
 
 void KeyboardDlg::UISize(CRect client) {
@@ -281,7 +280,6 @@ LONG KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
 void KeyboardDlg::TabClicked(const Notification& n) {
   auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(n.id));
   if (!bar) return;
-  family_ = n.id == kIdMouseTabs ? TabFamily::kMouse : TabFamily::kKeyboard;
   SwitchPage(bar->GetItemID(static_cast<int>(n.wParam)));
 }
 
@@ -357,7 +355,6 @@ void KeyboardDlg::ShowTabBar(TabFamily family, int select_index) {
   auto* bar = dynamic_cast<MTabCtrl*>(TabBar(family));
   auto* other = dynamic_cast<MTabCtrl*>(TabBar(family == TabFamily::kMouse ? TabFamily::kKeyboard : TabFamily::kMouse));
   if (other) other->SetVisible(0);
-  family_ = family;
   if (!bar) return;
   bar->SetVisible(1);
   if (bar->GetSelectItem() == select_index) SwitchPage(bar->GetItemID(select_index));

@@ -42,9 +42,12 @@ enum FrameId : uint32_t {
   kIdKeyboardTabs = 49,
   kIdMouseTabs = 500,
   kIdDevicePicture = 505,
-  kIdWakeCaption = 612,
-  kIdWakeMethod = 613,
 };
+
+// The wake-up method's caption and box on the mouse settings page, which the device view
+// shows or hides.
+inline constexpr uint32_t kIdWakeCaption = 612;
+inline constexpr uint32_t kIdWakeMethod = 613;
 
 // Timer 200: the software version check, once, 2 s after start.
 inline constexpr UINT kVersionCheckTimer = 200;
@@ -163,7 +166,6 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   std::vector<std::pair<std::wstring, int32_t>> devices_;
   WaitDialogSlot wait_;
   int current_page_ = 0;
-  TabFamily family_ = TabFamily::kNone;
   std::optional<int> battery_;
   DeviceViewState view_ = DeviceViewState::kNoDevice;
   bool scanned_ = false;
