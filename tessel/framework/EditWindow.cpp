@@ -70,6 +70,12 @@ void EditWindow::End(EditEnd how) {
   if (handler) handler(text, how);
 }
 
+void EditWindow::SetText(const std::wstring& text) {
+  m_model.SetText(text);
+  KeepCaretVisible();
+  Win::InvalidateRect(m_hWnd, nullptr, false);
+}
+
 PangoLayout* EditWindow::MakeLayout() {
   if (!m_context) m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
   PangoLayout* layout = pango_layout_new(m_context);
@@ -191,7 +197,7 @@ LRESULT EditWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CHAR:
-      if (m_open && m_model.Type(static_cast<wchar_t>(wParam))) AfterEdit(true);
+      if (m_open && m_style.typing && m_model.Type(static_cast<wchar_t>(wParam))) AfterEdit(true);
       return 0;
     case WM_LBUTTONDOWN: {
       if (!m_open) return 0;

@@ -37,6 +37,7 @@ struct EditWindowStyle {
   size_t limit = 0;  // code points; 0: none
   bool digitsOnly = false;
   wchar_t passwordChar = 0;  // non-zero: every character is shown as this one
+  bool typing = true;        // false: characters typed are dropped (keys still work)
 };
 
 class EditWindow : public MWindow {
@@ -59,6 +60,8 @@ class EditWindow : public MWindow {
   // Ends an open edit from outside, reporting `how`.
   void End(EditEnd how);
   bool IsOpen() const { return m_open; }
+  // Replaces the text of an open editor (caret at the end); no change is reported.
+  void SetText(const std::wstring& text);
   std::wstring GetText() const { return m_model.GetText(); }
   const EditModel& GetModel() const { return m_model; }
 
