@@ -193,7 +193,7 @@ LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
         if (auto* slide = static_cast<CSliderPicture*>(GetControl(kIdSlidingPicture))) slide->SetRun(1, SLIDER_MODE_LEFT);
       break;
     default:
-      OnEditPageMessage(id, code, wParam);
+      OnEditPageMessage(id, code, wParam, lParam);
       break;
   }
   return 0;

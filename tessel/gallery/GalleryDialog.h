@@ -84,7 +84,7 @@ class GalleryDialog : public MDialog {
   void BuildRanges(MPanel& page);
   void BuildPictures(MPanel& page);
   void BuildEditAndLists(MPanel& page);
-  void OnEditPageMessage(UINT id, UINT code, UINT wParam);
+  void OnEditPageMessage(UINT id, UINT code, UINT wParam, LONG lParam);
   void OpenChild();
   void OpenPopup();
   void Status(const std::wstring& text);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "tessel/base/Utf8.h"
+
 #include "tessel/controls/DListBox.h"
 #include "tessel/controls/MEdit.h"
 #include "tessel/controls/MListBox.h"
@@ -62,9 +64,16 @@ void GalleryDialog::BuildEditAndLists(MPanel& page) {
   for (int i = 0; i < kLongListCount; ++i) many->AddString((L"Item " + std::to_wstring(i + 1)).c_str(), i, 0);
 }
 
-void GalleryDialog::OnEditPageMessage(UINT id, UINT code, UINT wParam) {
-  if (id != kIdProfileList || code != 3) return;
-  if (auto* list = static_cast<MListBox*>(GetControl(kIdProfileList))) {
+// Besides the notification line: the text an edit ended with (`text <id> <utf-8>`) and the
+// name a row was given (`row <index> <utf-8>`), so that a script can check what was typed.
+void GalleryDialog::OnEditPageMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
+  if ((id == kIdEditName || id == kIdEditDelay) && code == 29)
+    if (auto* edit = static_cast<MEdit*>(GetControl(id)))
+      Say("text %u %s", id, ToUtf8(edit->GetEditText()).c_str());
+  auto* list = static_cast<MListBox*>(GetControl(kIdProfileList));
+  if (id != kIdProfileList || !list) return;
+  if (code == 29) Say("row %ld %s", static_cast<long>(lParam), ToUtf8(list->GetItemText(lParam)).c_str());
+  if (code == 3) {
     list->SetCurSel(static_cast<int>(wParam));
     list->ShowEdit();
   }
