@@ -64,6 +64,22 @@ TEST_F(GalleryEditOnXvfbTest, TypingIntoAnEditFieldReportsEveryChangeAndTheEnd) 
   EXPECT_EQ(Count("notify 600 29 0 0"), 1u);
 }
 
+TEST_F(GalleryEditOnXvfbTest, TheClipboardIsSharedWithOtherPrograms) {
+  StartOnEditPage();
+  Click(g_.x + kNameX, g_.y + kNameY);
+  ASSERT_TRUE(Said("notify 600 30 0 0")) << Output();
+  Keys("ctrl+a ctrl+c");
+  EXPECT_TRUE(WaitFor([&] { return ReadClipboardFromOutside(display_) == "Profile 1"; }, 10))
+      << "another program reads what the edit copied";
+  {
+    OutsideClipboardOwner other(display_, "配置 7");
+    ASSERT_TRUE(other.Owns());
+    Keys("ctrl+a ctrl+v Return");
+    ASSERT_TRUE(Said("notify 600 29 0 0")) << Output();
+  }
+  EXPECT_TRUE(Said("text 600 配置 7")) << "the edit pasted another program's text: " << Output();
+}
+
 TEST_F(GalleryEditOnXvfbTest, AnEditLeftUnchangedReportsNoEnd) {
   StartOnEditPage();
   Click(g_.x + kNameX, g_.y + kNameY);
