@@ -6,59 +6,26 @@
 #include <string>
 
 #include "platform/Text.h"
+#include "support/FakePointer.h"
 #include "support/TempDir.h"
 // Xlib's macros (None, Bool) last, after every header that uses those words.
 #include "support/XvfbDisplay.h"
 
 using namespace corvid;
 using corvid::testing::IsolatedHome;
+using corvid::testing::FakeDesktop;
+using corvid::testing::FakePointerBackend;
 using corvid::testing::ScopedEnv;
 
 namespace {
-
-// A desktop whose pointer settings are a record the test looks at.
-struct FakeDesktop {
-  bool available = true;
-  bool writes_work = true;
-  bool keeps_double_click = false;
-  PointerMotion motion{7, false};
-  int double_click_ms = 400;
-  int writes = 0;
-};
-
-class FakeBackend : public PointerBackend {
- public:
-  FakeBackend(std::string name, FakeDesktop& desktop) : name_(std::move(name)), desktop_(desktop) {}
-  std::string Name() const override { return name_; }
-  bool Available() override { return desktop_.available; }
-  std::optional<PointerMotion> ReadMotion() override { return desktop_.motion; }
-  bool WriteMotion(const PointerMotion& motion) override {
-    ++desktop_.writes;
-    if (!desktop_.writes_work) return false;
-    desktop_.motion = motion;
-    return true;
-  }
-  std::optional<int> ReadDoubleClick() override {
-    return desktop_.keeps_double_click ? std::optional<int>(desktop_.double_click_ms) : std::nullopt;
-  }
-  bool WriteDoubleClick(int ms) override {
-    if (!desktop_.keeps_double_click || !desktop_.writes_work) return false;
-    desktop_.double_click_ms = ms;
-    return true;
-  }
-
- private:
-  std::string name_;
-  FakeDesktop& desktop_;
-};
 
 class PointerSettingsTest : public ::testing::Test {
  protected:
   SettingsFile File() const { return SettingsFile(Utf8ToWide((home_.dir().path() / "registry.ini").string())); }
   PointerSettings Settings() {
     std::vector<std::unique_ptr<PointerBackend>> backends;
-    backends.push_back(std::make_unique<FakeBackend>("first", first_));
-    backends.push_back(std::make_unique<FakeBackend>("second", second_));
+    backends.push_back(std::make_unique<FakePointerBackend>("first", first_));
+    backends.push_back(std::make_unique<FakePointerBackend>("second", second_));
     return PointerSettings(File(), std::move(backends));
   }
 
