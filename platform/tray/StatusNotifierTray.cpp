@@ -344,6 +344,7 @@ void Impl::RefreshMenu() {
 }
 
 void Impl::SetHostPresent(bool now) {
+  now = now && want_shown;  // an answer that arrives after Remove() shows nothing
   if (host_present.exchange(now) != now) Send({TrayEventKind::kHostChanged});
 }
 
@@ -506,6 +507,7 @@ void StatusNotifierTray::Show() {
 
 void StatusNotifierTray::Remove() {
   impl_->want_shown = false;
+  impl_->host_present = false;  // at once: the owner may hide nothing into it any more
   impl_->Wake();
 }
 

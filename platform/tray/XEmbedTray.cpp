@@ -221,6 +221,7 @@ void XEmbedTray::Show() {
 
 void XEmbedTray::Remove() {
   impl_->want_shown = false;
+  impl_->host_present = false;  // at once: the owner may hide nothing into it any more
   impl_->Wake();
 }
 
