@@ -63,36 +63,44 @@ struct XEmbedTray::Impl {
   void Draw();
 };
 
+// The icon window is made first; the tray's window is then looked up, watched and sent the
+// dock request under one server grab, so it cannot end in between (Xlib's default error
+// handler would end the program on a request to a window that is gone).
 void XEmbedTray::Impl::Dock() {
-  XGrabServer(display);
-  manager = XGetSelectionOwner(display, selection);
-  if (manager != None) XSelectInput(display, manager, StructureNotifyMask);
-  XUngrabServer(display);
-  XFlush(display);
-  if (manager == None) return;
-
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = ParentRelative;
   attributes.event_mask = ButtonPressMask | ExposureMask | StructureNotifyMask;
-  icon = XCreateWindow(display, root, 0, 0, kIconSize, kIconSize, 0, CopyFromParent, InputOutput, CopyFromParent,
-                       CWBackPixmap | CWEventMask, &attributes);
+  const Window window = XCreateWindow(display, root, 0, 0, kIconSize, kIconSize, 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
   const long info[2] = {kXEmbedVersion, kXEmbedMapped};
-  XChangeProperty(display, icon, xembed_info, xembed_info, 32, PropModeReplace,
+  XChangeProperty(display, window, xembed_info, xembed_info, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(info), 2);
   const std::string title = WideToUtf8(TrayTooltip(spec.tooltip));
-  XStoreName(display, icon, title.c_str());
+  XStoreName(display, window, title.c_str());
   XClassHint hint{const_cast<char*>(spec.id.c_str()), const_cast<char*>(spec.id.c_str())};
-  XSetClassHint(display, icon, &hint);
+  XSetClassHint(display, window, &hint);
 
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = manager;
-  request.xclient.message_type = opcode;
-  request.xclient.format = 32;
-  request.xclient.data.l[0] = CurrentTime;
-  request.xclient.data.l[1] = kRequestDock;
-  request.xclient.data.l[2] = static_cast<long>(icon);
-  XSendEvent(display, manager, False, NoEventMask, &request);
+  XGrabServer(display);
+  manager = XGetSelectionOwner(display, selection);
+  if (manager != None) {
+    XSelectInput(display, manager, StructureNotifyMask);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = manager;
+    request.xclient.message_type = opcode;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = CurrentTime;
+    request.xclient.data.l[1] = kRequestDock;
+    request.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(display, manager, False, NoEventMask, &request);
+  }
+  XUngrabServer(display);
+  if (manager == None) {
+    XDestroyWindow(display, window);
+    XFlush(display);
+    return;
+  }
+  icon = window;
   XFlush(display);
   SetHostPresent(true);
 }
@@ -138,9 +146,11 @@ void XEmbedTray::Impl::Draw() {
 void XEmbedTray::Impl::Handle(const XEvent& event) {
   switch (event.type) {
     case ClientMessage:
-      // A tray started: offer the icon to it.
+      // A tray started: offer the icon to it (an announcement of the tray we are in, read
+      // late, changes nothing).
       if (event.xclient.window == root && event.xclient.message_type == manager_atom &&
-          static_cast<Atom>(event.xclient.data.l[1]) == selection) {
+          static_cast<Atom>(event.xclient.data.l[1]) == selection &&
+          !(icon && static_cast<Window>(event.xclient.data.l[2]) == manager)) {
         if (icon) Undock();
         look_for_tray = true;
       }

@@ -70,7 +70,7 @@ class TestSystemTray {
     manager.xclient.data.l[1] = static_cast<long>(selection_);
     manager.xclient.data.l[2] = static_cast<long>(window_);
     XSendEvent(display_, root, False, StructureNotifyMask, &manager);
-    XFlush(display_);
+    XSync(display_, False);
   }
   // The tray ends: its window goes, and the selection with it.
   void End() {
