@@ -80,7 +80,7 @@ bool ParseDesktopCommand(const std::vector<std::string>& words, DesktopCommand& 
 
 int RunDesktopCommand(const DesktopCommand& command, const Environment& environment, std::ostream& out,
                       std::ostream& err) {
-  const AutostartEntry entry{kProductName, AutostartLauncher(environment.program_folder), L"corvid"};
+  const AutostartEntry entry = ProgramAutostartEntry(kProductName, environment.program_folder);
   PointerSettings pointer = DesktopPointerSettings(environment);
   const auto report = [&](const OperationResult& result) { return Report(result, out, err, WideToUtf8(result.text)); };
   switch (command.verb) {

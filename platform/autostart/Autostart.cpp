@@ -138,4 +138,12 @@ std::wstring AutostartLauncher(const std::wstring& program_folder) {
   return folder + L"/Corvid";
 }
 
+AutostartEntry ProgramAutostartEntry(const std::wstring& product, const std::wstring& program_folder) {
+  std::wstring folder = program_folder;
+  if (folder.empty() || folder.back() != L'/') folder += L'/';
+  const std::wstring launcher = AutostartLauncher(folder);
+  const bool installed = launcher != folder + L"Corvid";
+  return {product, launcher, installed ? L"corvid" : folder + L"skins/theme1/Corvid.png"};
+}
+
 }  // namespace corvid

@@ -46,4 +46,9 @@ AutostartChange DisableAutostart(const std::wstring& product);
 // Corvid program.
 std::wstring AutostartLauncher(const std::wstring& program_folder);
 
+// The entry for the program in `program_folder`: its launcher, and the icon the installation
+// put into the icon theme ("corvid") or, for a folder that is not installed, the skin's
+// picture by its path.
+AutostartEntry ProgramAutostartEntry(const std::wstring& product, const std::wstring& program_folder);
+
 }  // namespace corvid

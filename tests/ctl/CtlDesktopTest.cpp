@@ -35,6 +35,7 @@ TEST_F(CtlDesktop, AutostartRoundTrip) {
   const std::string entry = testing::ReadBytes(Entry());
   // Not installed: the program folder's own program starts.
   EXPECT_THAT(entry, HasSubstr("Exec=\"" + std::string(CORVID_PROGRAM_DIR) + "Corvid\"\n"));
+  EXPECT_THAT(entry, HasSubstr("Icon=" + std::string(CORVID_PROGRAM_DIR) + "skins/theme1/Corvid.png\n"));
   EXPECT_THAT(ctl_.Run("autostart status").output, HasSubstr("autostart on"));
   run = ctl_.Run("autostart off");
   EXPECT_EQ(run.status, 0) << run.output;

@@ -144,10 +144,14 @@ TEST(AutostartLauncher, InstalledLauncherElseTheFolderProgram) {
   const std::wstring folder = Utf8ToWide((prefix / "lib/corvid").string()) + L"/";
   std::filesystem::create_directories(prefix / "lib/corvid");
   EXPECT_EQ(AutostartLauncher(folder), folder + L"Corvid");
+  EXPECT_EQ(ProgramAutostartEntry(kProduct, folder).icon, folder + L"skins/theme1/Corvid.png");
   const auto launcher = prefix.Write("bin/corvid", "#!/bin/sh\n");
   EXPECT_EQ(AutostartLauncher(folder), folder + L"Corvid") << "not executable yet";
   chmod(launcher.c_str(), 0755);
   EXPECT_EQ(AutostartLauncher(folder), Utf8ToWide(launcher.string()));
+  const AutostartEntry installed = ProgramAutostartEntry(kProduct, folder);
+  EXPECT_EQ(installed.exec_path, Utf8ToWide(launcher.string()));
+  EXPECT_EQ(installed.icon, L"corvid") << "the installation's theme icon";
   EXPECT_EQ(AutostartLauncher(Utf8ToWide((prefix / "build/Corvid").string()) + L"/"),
             Utf8ToWide((prefix / "build/Corvid").string()) + L"/Corvid");
 }
