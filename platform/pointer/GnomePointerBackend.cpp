@@ -60,10 +60,14 @@ class GnomePointerBackend : public PointerBackend {
     const bool complete = g_settings_schema_has_key(schema, "speed") && g_settings_schema_has_key(schema, "accel-profile");
     double_click_ = g_settings_schema_has_key(schema, "double-click");
     g_settings_schema_unref(schema);
-    return complete && SettingsBackendKeepsValues();
+    ready_ = complete && SettingsBackendKeepsValues();
+    return ready_;
   }
 
+  // GSettings ends the program on a schema or key that is not installed: nothing is touched
+  // before Available() has found them.
   std::optional<PointerMotion> ReadMotion() override {
+    if (!ready_) return std::nullopt;
     GSettings* settings = g_settings_new(kMouseSchema);
     PointerMotion motion;
     motion.speed = SpeedFromUnitScale(g_settings_get_double(settings, "speed"));
@@ -75,6 +79,7 @@ class GnomePointerBackend : public PointerBackend {
   }
 
   bool WriteMotion(const PointerMotion& motion) override {
+    if (!ready_) return false;
     GSettings* settings = g_settings_new(kMouseSchema);
     const bool written = g_settings_set_double(settings, "speed", SpeedToUnitScale(motion.speed)) &&
                          g_settings_set_string(settings, "accel-profile", motion.enhanced_precision ? "adaptive" : "flat");
@@ -84,7 +89,7 @@ class GnomePointerBackend : public PointerBackend {
   }
 
   std::optional<int> ReadDoubleClick() override {
-    if (!double_click_) return std::nullopt;
+    if (!ready_ || !double_click_) return std::nullopt;
     GSettings* settings = g_settings_new(kMouseSchema);
     const int ms = g_settings_get_int(settings, "double-click");
     g_object_unref(settings);
@@ -92,7 +97,7 @@ class GnomePointerBackend : public PointerBackend {
   }
 
   bool WriteDoubleClick(int ms) override {
-    if (!double_click_) return false;
+    if (!ready_ || !double_click_) return false;
     GSettings* settings = g_settings_new(kMouseSchema);
     const bool written = g_settings_set_int(settings, "double-click", ms);
     g_settings_sync();
@@ -101,6 +106,7 @@ class GnomePointerBackend : public PointerBackend {
   }
 
  private:
+  bool ready_ = false;
   bool double_click_ = false;
 };
 

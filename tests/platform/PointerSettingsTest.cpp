@@ -191,7 +191,10 @@ TEST(GnomePointerBackendTest, SchemaRoundTrip) {
   ScopedEnv backend_choice("GSETTINGS_BACKEND", "keyfile");
   {
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
-    EXPECT_FALSE(MakeGnomePointerBackend()->Available()) << "no GNOME to read the values";
+    auto elsewhere = MakeGnomePointerBackend();
+    EXPECT_FALSE(elsewhere->Available()) << "no GNOME to read the values";
+    EXPECT_FALSE(elsewhere->ReadMotion());
+    EXPECT_FALSE(elsewhere->WriteMotion({4, true}));
   }
   ScopedEnv desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
   auto backend = MakeGnomePointerBackend();
