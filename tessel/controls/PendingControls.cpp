@@ -10,11 +10,9 @@ namespace {
 const bool kPendingRegistered = [] {
   const Row rows[] = {
       Pending(L"CSpinButton", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MComboBox", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MListBox", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"MPalette", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CColorPalette", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CColorSelect", kNoTitle, kNoEnabled, kBothFactories),
@@ -23,7 +21,6 @@ const bool kPendingRegistered = [] {
       Pending(L"MenuItem", kTitle, kEnabledOne, kBothFactories),
       Pending(L"KeyboardCtrl", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"KeyFuncControl", kNoTitle, kNoEnabled, kPanelFactory),
-      Pending(L"DListBox", kNoTitle, kNoEnabled, kPanelFactory),
       Pending(L"CRecordList", kNoTitle, kNoEnabled, kPanelFactory),
       Pending(L"CDeviceCtrl", kNoTitle, kEnabledOne, kBothFactories),
       Pending(L"BatteryCtrl", kNoTitle, kEnabledOne, kDialogFactory),

@@ -27,6 +27,7 @@ enum ControlId : UINT {
   kIdPageButtons = 51,
   kIdPageRanges = 52,
   kIdPagePictures = 53,
+  kIdPageEditAndLists = 54,
   // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
@@ -41,6 +42,11 @@ enum ControlId : UINT {
   kIdProgress = 310,
   // Pictures
   kIdSlidingPicture = 431,
+  // Edit fields and lists
+  kIdEditName = 600,
+  kIdEditDelay = 601,
+  kIdProfileList = 610,
+  kIdLongList = 611,
   kIdChildOk = 200,
 };
 
@@ -77,6 +83,8 @@ class GalleryDialog : public MDialog {
   void BuildButtons(MPanel& page);
   void BuildRanges(MPanel& page);
   void BuildPictures(MPanel& page);
+  void BuildEditAndLists(MPanel& page);
+  void OnEditPageMessage(UINT id, UINT code, UINT wParam, LONG lParam);
   void OpenChild();
   void OpenPopup();
   void Status(const std::wstring& text);

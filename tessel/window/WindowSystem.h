@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,20 @@ class Backend {
   // without other processes does neither (false).
   virtual bool MarkNative(HWND, const std::string& /*name*/) { return false; }
   virtual bool SignalMarked(const std::string& /*name*/, UINT /*msg*/, WPARAM, LPARAM) { return false; }
+  // The clipboard's text. By default it lives inside the process (the headless clipboard);
+  // a backend with a system clipboard shares it with other programs.
+  virtual void SetClipboardNative(const std::wstring& text) {
+    std::lock_guard<std::mutex> g(clipboardMu_);
+    clipboard_ = text;
+  }
+  virtual std::wstring GetClipboardNative() {
+    std::lock_guard<std::mutex> g(clipboardMu_);
+    return clipboard_;
+  }
+
+ private:
+  std::mutex clipboardMu_;
+  std::wstring clipboard_;
 };
 
 namespace Win {
@@ -164,6 +179,11 @@ bool KillTimer(HWND hwnd, uintptr_t id);
 DWORD GetTickCount();
 UINT GetDoubleClickTime();
 UINT GetCaretBlinkTime();
+
+// Clipboard text (the X CLIPBOARD selection on a display). Reading another program's
+// selection waits for its answer for a moment; empty when there is none.
+void SetClipboardText(const std::wstring& text);
+std::wstring GetClipboardText();
 
 // Screen.
 int GetSystemMetrics(int index);
