@@ -157,7 +157,8 @@ void KeyboardDlg::InitStep(const char* name) {
 int KeyboardDlg::OnInitDialog() {
   MDialog::OnInitDialog();  // builds the controls (InitUI)
   InitStep("toolkit");
-  // No keyboard filter driver exists on this system; its link has nothing to set up.
+  // Keys a filter driver reports belong to key capture, which listens once it exists.
+  filter_link_.SetUp(virtual_keyboard_, [](const FilteredKey&) {});
   InitStep("filter link");
   LightFrameStore::Instance().OpenLightFrameStore(session_.Env().program_folder);
   InitStep("light-frame store");

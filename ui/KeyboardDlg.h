@@ -21,6 +21,7 @@
 #include "core/DeviceChoice.h"
 #include "core/DeviceSession.h"
 #include "device/worker/WorkerEvents.h"
+#include "filterlink/FilterLink.h"
 #include "tessel/framework/MDialog.h"
 #include "ui/UiTypes.h"
 #include "ui/WaitDialogSlot.h"
@@ -165,6 +166,8 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   std::vector<std::unique_ptr<PageController>> pages_;
   std::vector<std::pair<std::wstring, int32_t>> devices_;
   WaitDialogSlot wait_;
+  VirtualKeyboard virtual_keyboard_;
+  FilterDriverLink filter_link_;
   int current_page_ = 0;
   std::optional<int> battery_;
   DeviceViewState view_ = DeviceViewState::kNoDevice;
