@@ -20,10 +20,7 @@ const bool kPendingRegistered = [] {
       Pending(L"CColorSelect", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CComboBoxList", kNoTitle, kEnabledOne, kDialogFactory),
       Pending(L"MenuItem", kTitle, kEnabledOne, kBothFactories),
-      Pending(L"KeyboardCtrl", kNoTitle, kNoEnabled, kBothFactories),
-      Pending(L"KeyFuncControl", kNoTitle, kNoEnabled, kPanelFactory),
       Pending(L"DListBox", kNoTitle, kNoEnabled, kPanelFactory),
-      Pending(L"CRecordList", kNoTitle, kNoEnabled, kPanelFactory),
   };
   for (const Row& row : rows) Register(row);
   return true;
