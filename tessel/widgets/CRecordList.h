@@ -74,6 +74,8 @@ class CRecordList : public MPanel {
   bool IsEditing() const { return m_editRow >= 0; }
 
   void SetControlRect(CRect rect) override;
+  // The rows are the list's own drawing, not scrolled children: points stay as they are.
+  int OnMousePointChange(CPoint&) override { return 0; }
   void DrawControl(HDC& dc, CRect clip) override;
   int OnControlMouseMove(UINT flags, CPoint pt) override;
   int OnControlLButtonDown(UINT flags, CPoint pt) override;
