@@ -10,7 +10,6 @@ namespace {
 const bool kPendingRegistered = [] {
   const Row rows[] = {
       Pending(L"CSpinButton", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MComboBox", kNoTitle, kEnabledFromB, kBothFactories),
