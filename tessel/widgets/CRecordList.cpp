@@ -5,8 +5,8 @@
 #include <string>
 
 #include "tessel/controls/MScroll.h"
+#include "tessel/framework/EditWindow.h"
 #include "tessel/framework/ControlFactory.h"
-#include "tessel/framework/MWindow.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/framework/PaintManager.h"
 #include "tessel/render/MRender.h"
@@ -18,11 +18,49 @@ const ControlFactory::Registration kRow{
     ControlFactory::Entry<CRecordList, ControlFactory::kNoTitle, ControlFactory::kNoEnabled>(
         L"CRecordList", ControlFactory::kPanelFactory)};
 
-constexpr UINT kPress = 1, kRightRelease = 5, kScrolled = 8, kDelayChanged = 29;
+constexpr UINT kPress = 1, kRightRelease = 5, kScrolled = 8, kEditorText = 26, kDelayChanged = 29;
+constexpr Color kEditorBackground = 0xFF3E3B36, kEditorForeground = 0xFFFFFFFF;
 
 const wchar_t* TypeLabel(int type) { return type == 2 ? L"Key Down" : type == 3 ? L"Key Up" : L""; }
 
 }  // namespace
+
+// The toolkit's edit window as the delay editor. Enter or the keyboard going elsewhere
+// keeps the typed delay; Escape drops it.
+class EditWindowDelayEditor : public RecordDelayEditor {
+ public:
+  explicit EditWindowDelayEditor(CRecordList* list) : m_list(list) {
+    m_window.SetChangeHandler([this](const std::wstring& text) { m_list->OnEditorText(text); });
+    m_window.SetEndHandler([this](const std::wstring&, EditEnd how) {
+      if (m_closing) return;
+      if (how == EditEnd::kCancelled) m_list->DiscardEdit();
+      else m_list->HideEdit(true);
+    });
+  }
+  void Open(CRect rect, const CString& text) override {
+    EditWindowStyle style;
+    style.font = m_list->GetTextFontSpec();
+    style.textColour = kEditorForeground;
+    style.background = kEditorBackground;
+    style.limit = CRecordList::kDelayChars;
+    style.digitsOnly = true;
+    PaintManager* manager = m_list->GetManager();
+    m_window.Open(manager ? manager->GetPaintWnd() : nullptr, rect, text, style);
+  }
+  CString GetText() const override { return m_window.GetText(); }
+  void Close() override {
+    if (!m_window.IsOpen()) return;
+    m_closing = true;
+    m_window.End(EditEnd::kFocusLost);
+    m_closing = false;
+  }
+  EditWindow& Window() { return m_window; }
+
+ private:
+  CRecordList* m_list;
+  EditWindow m_window;
+  bool m_closing = false;
+};
 
 int ParseDelayText(const CString& text) {
   if (text.empty()) return CRecordList::kEmptyDelay;
@@ -260,7 +298,8 @@ void CRecordList::SetDelayEditor(std::unique_ptr<RecordDelayEditor> editor) {
 }
 
 void CRecordList::ShowEdit() {
-  if (!m_editor || !IsEnabled() || m_select < 0 || m_hover < 0) return;
+  if (!m_editor) m_editor = std::make_unique<EditWindowDelayEditor>(this);
+  if (!IsEnabled() || m_select < 0 || m_hover < 0) return;
   CString text;
   {
     std::lock_guard<std::mutex> g(m_itemLock);
@@ -273,7 +312,6 @@ void CRecordList::ShowEdit() {
   const int s = m_fontSize;
   const int top = row.top + (row.Height() - s) / 2 - 3;
   CRect cell(m_rect.left + kDelayLeft, top, m_rect.left + kDelayRight, top + s + 3);
-  if (m_manager && m_manager->IsLayered() && m_manager->GetOwner()) m_manager->GetOwner()->ClientToScreen(cell);
   m_editor->Open(cell, text);
   m_focused = 1;
 }
@@ -297,6 +335,11 @@ void CRecordList::HideEdit(bool force) {
   if (!changed) return;
   SendMessageW(kDelayChanged, 0, row);
   UpdateControl(1);
+}
+
+void CRecordList::OnEditorText(const CString& text) {
+  SetControlTitle(text.c_str());
+  SendMessageW(kEditorText, 0, 0);
 }
 
 void CRecordList::DiscardEdit() {

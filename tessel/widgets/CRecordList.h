@@ -5,7 +5,8 @@
 // that it is the last one visible.
 //
 // Notifications: 1 left press inside (new selection or -1, 0); 5 right release over a row
-// (selection, 0); 29 the delay editor closed with a changed number (0, row); the scroll
+// (selection, 0); 29 the delay editor closed with a changed number (0, row); 26 the
+// editor's text changed (0, 0; the text is the list's title meanwhile); the scroll
 // bars' own notifications pass on with their ids (1, 2).
 
 #include <memory>
@@ -25,12 +26,13 @@ struct RecordItem {
 };
 
 // The in-place editor the list lays over a row's delay cell. The list owns it, opens it on
-// a press in the delay cell and reads it back when the edit ends.
+// a press in the delay cell and reads it back when the edit ends. Unless one is set, the
+// list makes the toolkit's edit window on first use (digits only, five characters).
 class RecordDelayEditor {
  public:
   virtual ~RecordDelayEditor() = default;
-  // Shows the editor over `rect` (window coordinates, or screen coordinates for a layered
-  // window) with `text`, the caret after its last character and the keyboard focus.
+  // Shows the editor over `rect` (client coordinates of the list's window) with `text`, the
+  // caret after its last character and the keyboard focus.
   virtual void Open(CRect rect, const CString& text) = 0;
   virtual CString GetText() const = 0;
   // Hides it; it is opened again for the next edit.
@@ -92,6 +94,8 @@ class CRecordList : public MPanel {
   // Where a row is on the window (its full width), by the current scroll offset.
   CRect RowWindowRect(int row) const;
   void DiscardEdit();
+  void OnEditorText(const CString& text);
+  friend class EditWindowDelayEditor;
 
   mutable std::mutex m_itemLock;
   std::vector<std::unique_ptr<RecordItem>> m_items;

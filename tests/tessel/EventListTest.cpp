@@ -188,6 +188,44 @@ TEST_F(EventListTest, TheKeyGridPicksTilesAndShowsTipsOnlyForDescribedFunctions)
   EXPECT_EQ(grid->GetCheckedItem(), -1);
 }
 
+// The list's own editor, the toolkit's edit window: digits only, five at most, Enter keeps.
+TEST_F(EventListTest, TheEditWindowEndsWithTheNewDelay) {
+  auto* list = static_cast<CRecordList*>(page->CreateControl(L"CRecordList", 50, CRect(0, 0, 440, 205), L"", 1, 1));
+  list->AddString(L"A", 2, 4, 50);
+  list->AddString(L"A", 3, 4, 60);
+  auto typeKeys = [&](const std::wstring& text) {
+    for (wchar_t ch : text) {
+      backend->KeyDown(0xE7, ch);
+      backend->KeyUp(0xE7);
+    }
+    Pump();
+  };
+  auto key = [&](UINT vk, int times = 1) {
+    for (int i = 0; i < times; ++i) backend->KeyDown(vk), backend->KeyUp(vk);
+    Pump();
+  };
+  Click(350, 50);
+  ASSERT_TRUE(list->IsEditing());
+  key(VK_BACK, 2);
+  typeKeys(L"0x2a5099999");  // the letter is refused, the rest stops at five characters
+  EXPECT_EQ(list->GetTitle(), L"02509");
+  key(VK_RETURN);
+  EXPECT_FALSE(list->IsEditing());
+  EXPECT_EQ(list->GetRecordItems()[1]->delay, 2509);
+  std::vector<UINT> codes;
+  for (const Note& n : From(dialog, 50)) codes.push_back(n.code);
+  EXPECT_EQ(codes.back(), 29u);
+  EXPECT_EQ(From(dialog, 50).back().lParam, 1);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 26u), codes.end());
+  // Escape drops what was typed.
+  Click(350, 10);
+  key(VK_BACK, 2);
+  typeKeys(L"7");
+  key(VK_ESCAPE);
+  EXPECT_FALSE(list->IsEditing());
+  EXPECT_EQ(list->GetRecordItems()[0]->delay, 50);
+}
+
 class KeyboardTest : public EventListTest {
  protected:
   KeyboardCtrl* Keyboard(int keys = 3) {
