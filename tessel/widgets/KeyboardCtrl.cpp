@@ -31,6 +31,7 @@ KeyboardCtrl::KeyboardCtrl(MObject* parent, UINT id, CRect rect, int visible) : 
 
 KeyboardCtrl::~KeyboardCtrl() {
   if (m_tips) m_tips->DestroyWindow();
+  if (m_mask) cairo_surface_destroy(m_mask);
 }
 
 void KeyboardCtrl::InitControl(PaintManager* manager) {
@@ -68,6 +69,7 @@ int KeyboardCtrl::AddKeyItem(const wchar_t* name, const wchar_t* text, DWORD key
 void KeyboardCtrl::ClearItem() {
   std::lock_guard<std::mutex> g(m_itemLock);
   m_keys.clear();
+  m_maskKeys = static_cast<size_t>(-1);
   m_hover = m_select = -1;
   m_frameCount = m_frame = 0;
 }
@@ -127,7 +129,7 @@ void KeyboardCtrl::ResetAllItemCheck(int checked) {
     for (auto& k : m_keys) k->checked = checked;
     m_select = -1;
   }
-  UpdateControl(1);
+  UpdateControl(0);
 }
 
 void KeyboardCtrl::SetKeyColor(DWORD key, COLORREF colour) {
@@ -146,7 +148,7 @@ void KeyboardCtrl::ResetAllItemsColor(COLORREF colour) {
     std::lock_guard<std::mutex> g(m_itemLock);
     for (auto& k : m_keys) k->colour = colour;
   }
-  UpdateControl(1);
+  UpdateControl(0);
 }
 
 void KeyboardCtrl::SetAllSelectColor(COLORREF colour) {
@@ -155,7 +157,7 @@ void KeyboardCtrl::SetAllSelectColor(COLORREF colour) {
     for (size_t i = 0; i < m_keys.size(); ++i)
       if (m_keys[i]->checked || static_cast<int>(i) == m_select) m_keys[i]->colour = colour;
   }
-  UpdateControl(1);
+  UpdateControl(0);
 }
 
 void KeyboardCtrl::SetLightModeColor(int white, COLORREF colour) { ResetAllItemsColor(white ? 0x00FFFFFF : colour); }
@@ -167,7 +169,7 @@ void KeyboardCtrl::SetMusicBrightness(int brightness) {
     for (auto& k : m_keys) k->colour = kToggleColour;
     m_brightness = brightness;
   }
-  UpdateControl(1);
+  UpdateControl(0);
 }
 
 void KeyboardCtrl::SetKeyDesc(DWORD key, CString text) {
@@ -195,7 +197,7 @@ void KeyboardCtrl::SetLightModeData(const unsigned char* bytes, int count) {
     m_frame = m_tick = 0;
     m_frameCount = m_keys.empty() ? 0 : static_cast<int>(m_light.size() / m_keys.size());
   }
-  UpdateControl(1);
+  UpdateControl(0);
 }
 
 bool KeyboardCtrl::LoadLightFrames(KeyboardLightFrames& source, int lightMode) {
@@ -225,7 +227,7 @@ int KeyboardCtrl::OnControlTimer() {
     m_tick = 0;
     m_frame = (m_frame + 1) % m_frameCount;
   }
-  UpdateControl(1);
+  UpdateControl(0);
   return 1;
 }
 
@@ -256,40 +258,24 @@ void KeyboardCtrl::DrawKeyTile(HDC dc, const KEY_INFO& key, const CRect& r, cons
   }
 }
 
+// The window pixels under the control and the keyboard picture change rarely: they are the
+// control's render cache (redrawn on a repaint with redraw). The keys are drawn over a copy
+// of it at every paint, so an animation frame or a hover change costs one copy and one
+// outline per key.
 void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
-  DrawFromCache(dc, 1, 0, [this](HDC& cache, const CRect& slice, int) {
-    const int ox = slice.left + m_offsetX, oy = slice.top + m_offsetY;
-    std::lock_guard<std::mutex> g(m_itemLock);
-    if (m_mode == kTiles) {
-      Font font = GetTextFontSpec();
-      font.size = static_cast<int>(10 * m_scale);
-      for (const auto& k : m_keys) {
-        CRect r = k->rect;
-        r.OffsetRect(ox, oy);
-        r.DeflateRect(1, 1);
-        DrawKeyTile(cache, *k, r, font);
-      }
-      return;
-    }
-    if (m_mode < kOutlined || m_mode > kMusic || !m_image) return;
-    MRender::DrawImage(cache, m_image.get(), CRect(ox, oy, ox + m_imageWidth, oy + m_imageHeight), 0, 0,
+  const bool picture = m_mode >= kOutlined && m_mode <= kMusic && m_image;
+  DrawFromCache(dc, 1, 0, [&](HDC& cache, const CRect& slice, int) {
+    if (!picture) return;
+    const int x = slice.left + m_offsetX, y = slice.top + m_offsetY;
+    MRender::DrawImage(cache, m_image.get(), CRect(x, y, x + m_imageWidth, y + m_imageHeight), 0, 0,
                        m_image->GetWidth(), m_image->GetHeight());
-    for (size_t i = 0; i < m_keys.size(); ++i) {
-      const KEY_INFO& k = *m_keys[i];
-      const int index = static_cast<int>(i);
-      Color colour;
-      if (m_mode == kOutlined) {
-        if (!k.checked && index != m_hover && index != m_select) continue;
-        colour = kOutline;
-      } else if (m_mode == kLightFrames) {
-        colour = Opaque(0xFFFF00, static_cast<uint8_t>(GetLightAlpha(index)));
-      } else {
-        colour = Opaque(k.colour, m_mode == kMusic ? static_cast<uint8_t>(std::clamp(m_brightness, 0, 255)) : 0xFF);
-      }
-      MRender::DrawRoundRectange(cache, k.rect.left + ox, k.rect.top + oy, k.rect.Width(), k.rect.Height(), kDivisor,
-                                 colour, kPen, false, 0);
-    }
   });
+  if (m_mode != kTiles && !picture) return;
+  cairo_save(dc);
+  cairo_rectangle(dc, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
+  cairo_clip(dc);
+  DrawKeys(dc, m_rect.left + m_offsetX, m_rect.top + m_offsetY);
+  cairo_restore(dc);
   if (m_mode == kOutlined && m_dragging) {
     const CRect r(std::min(m_pressPoint.x, m_currentPoint.x), std::min(m_pressPoint.y, m_currentPoint.y),
                   std::max(m_pressPoint.x, m_currentPoint.x), std::max(m_pressPoint.y, m_currentPoint.y));
@@ -298,6 +284,64 @@ void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
     MRender::DrawLine(dc, r.right, r.bottom, r.left, r.bottom, kDragColour, 2, true);
     MRender::DrawLine(dc, r.left, r.bottom, r.left, r.top, kDragColour, 2, true);
   }
+}
+
+void KeyboardCtrl::DrawKeys(HDC dc, int ox, int oy) {
+  std::lock_guard<std::mutex> g(m_itemLock);
+  if (m_mode == kTiles) {
+    Font font = GetTextFontSpec();
+    font.size = static_cast<int>(10 * m_scale);
+    for (const auto& k : m_keys) {
+      CRect r = k->rect;
+      r.OffsetRect(ox, oy);
+      r.DeflateRect(1, 1);
+      DrawKeyTile(dc, *k, r, font);
+    }
+    return;
+  }
+  cairo_surface_t* mask = OutlineMask(ox - m_rect.left, oy - m_rect.top);
+  if (!mask) return;
+  for (size_t i = 0; i < m_keys.size(); ++i) {
+    const KEY_INFO& k = *m_keys[i];
+    const int index = static_cast<int>(i);
+    Color colour;
+    if (m_mode == kOutlined) {
+      if (!k.checked && index != m_hover && index != m_select) continue;
+      colour = kOutline;
+    } else if (m_mode == kLightFrames) {
+      const int alpha = GetLightAlpha(index);
+      if (!alpha) continue;  // a key that is dark in this frame
+      colour = Opaque(0xFFFF00, static_cast<uint8_t>(alpha));
+    } else {
+      colour = Opaque(k.colour, m_mode == kMusic ? static_cast<uint8_t>(std::clamp(m_brightness, 0, 255)) : 0xFF);
+    }
+    // The key's outline from the mask, in its colour: only the pixels around the key.
+    cairo_save(dc);
+    cairo_rectangle(dc, k.rect.left + ox - kPen, k.rect.top + oy - kPen, k.rect.Width() + 2 * kPen,
+                    k.rect.Height() + 2 * kPen);
+    cairo_clip(dc);
+    cairo_set_source_rgba(dc, colour.GetR() / 255.0, colour.GetG() / 255.0, colour.GetB() / 255.0,
+                          colour.GetA() / 255.0);
+    cairo_mask_surface(dc, mask, m_rect.left, m_rect.top);
+    cairo_restore(dc);
+  }
+}
+
+cairo_surface_t* KeyboardCtrl::OutlineMask(int ox, int oy) {
+  const int w = m_rect.Width(), h = m_rect.Height();
+  if (w <= 0 || h <= 0) return nullptr;
+  if (m_mask && m_maskOrigin == CPoint(ox, oy) && m_maskSize == CSize(w, h) && m_maskKeys == m_keys.size())
+    return m_mask;
+  if (m_mask) cairo_surface_destroy(m_mask);
+  m_mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cairo_t* cr = cairo_create(m_mask);
+  for (const auto& k : m_keys)
+    MRender::DrawRoundRectange(cr, k->rect.left + ox, k->rect.top + oy, k->rect.Width(), k->rect.Height(), kDivisor,
+                               0xFFFFFFFF, kPen, false, 0);
+  cairo_destroy(cr);
+  cairo_surface_flush(m_mask);
+  m_maskOrigin = CPoint(ox, oy), m_maskSize = CSize(w, h), m_maskKeys = m_keys.size();
+  return m_mask;
 }
 
 // ---- Mouse -------------------------------------------------------------------------------
@@ -311,7 +355,7 @@ int KeyboardCtrl::KeyAt(CPoint pt) const {
 }
 
 void KeyboardCtrl::RepaintUnlessAnimating() {
-  if (!m_animating) UpdateControl(1);
+  if (!m_animating) UpdateControl(0);
 }
 
 void KeyboardCtrl::CalFrameSelect() {
@@ -325,7 +369,7 @@ void KeyboardCtrl::CalFrameSelect() {
 void KeyboardCtrl::EndDrag() {
   if (!m_dragging) return;
   m_dragging = false;
-  UpdateControl(1);
+  UpdateControl(0);
 }
 
 int KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint pt) {
@@ -336,7 +380,7 @@ int KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint pt) {
     m_currentPoint = pt;
     m_dragging = true;
     CalFrameSelect();
-    UpdateControl(1);
+    UpdateControl(0);
     return 1;
   }
   int hover = -1;
@@ -399,7 +443,7 @@ int KeyboardCtrl::OnControlLButtonUp(UINT, CPoint pt) {
       m_select = -1;
     }
   }
-  if (toggled) UpdateControl(1);
+  if (toggled) UpdateControl(0);
   if (m_select >= 0) m_currentKey = static_cast<int>(value);
   SendMessageW(kLeftRelease, static_cast<UINT>(m_select), static_cast<LONG>(value));
   return 1;
@@ -421,7 +465,7 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, CPoint pt) {
   if (m_dragging) {
     m_dragging = m_pressArmed = false;
     SendMessageW(kFrameSelected, 0, 0);
-    UpdateControl(1);
+    UpdateControl(0);
     return 1;
   }
   m_pressArmed = false;
@@ -435,7 +479,7 @@ int KeyboardCtrl::OnControlRButtonUp(UINT, CPoint pt) {
   }
   m_currentKey = static_cast<int>(value);
   SendMessageW(kRightRelease, static_cast<UINT>(m_select), static_cast<LONG>(value));
-  if (m_select != before) UpdateControl(1);
+  if (m_select != before) UpdateControl(0);
   return 1;
 }
 

@@ -114,6 +114,10 @@ class KeyboardCtrl : public MPanel {
   void CalFrameSelect();
   void EndDrag();
   void RepaintUnlessAnimating();
+  void DrawKeys(HDC dc, int ox, int oy);
+  // Every key's outline at full strength, relative to the control (rebuilt when the keys or
+  // their place change); each paint colours it key by key.
+  cairo_surface_t* OutlineMask(int ox, int oy);
   void DrawKeyTile(HDC dc, const KEY_INFO& key, const CRect& r, const Font& font);
   KEY_INFO* FindLocked(DWORD key) const;
 
@@ -135,6 +139,10 @@ class KeyboardCtrl : public MPanel {
   int m_frameSelect = 0;
   bool m_dragging = false, m_pressArmed = false;
   CPoint m_pressPoint, m_currentPoint;
+  cairo_surface_t* m_mask = nullptr;
+  CPoint m_maskOrigin;
+  CSize m_maskSize;
+  size_t m_maskKeys = 0;
 };
 
 }  // namespace Tessel

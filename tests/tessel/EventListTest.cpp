@@ -276,6 +276,37 @@ TEST_F(KeyboardTest, WithoutLightDataEveryKeyIsFullyLitAndNothingAdvances) {
   EXPECT_EQ(empty->GetFrameCount(), 0);
 }
 
+TEST_F(KeyboardTest, OutlinesShowTheLightFrameTheKeyColourAndNothingWithoutAPicture) {
+  KeyboardCtrl* kb = Keyboard(2);
+  kb->SetKeyboardCtrlMode(KeyboardCtrl::kLightFrames);
+  Repaint(h);
+  const uint32_t background = Rgb(h, 18, 0);
+  WriteFrames("kb.png", {0xFF202020}, 400, 200);
+  kb->SetKeyboardImage(L"kb.png");
+  kb->SetWidthAndHeight(400, 200);
+  const unsigned char frames[4] = {255, 0, 0, 255};  // frame 0: key 0 lit; frame 1: key 1 lit
+  kb->SetLightModeData(frames, 4);
+  kb->SetLightSpeed(7);
+  Repaint(h);
+  EXPECT_EQ(Rgb(h, 18, 0), 0x00FFFFu);  // key 0's top edge, full cyan
+  EXPECT_EQ(Rgb(h, 58, 0), 0x202020u);  // key 1 dark
+  kb->OnControlTimer();
+  Pump();
+  EXPECT_EQ(Rgb(h, 18, 0), 0x202020u);
+  EXPECT_EQ(Rgb(h, 58, 0), 0x00FFFFu);
+  kb->SetKeyColor(100, 0x0000FF);  // red as COLORREF
+  kb->SetKeyboardCtrlMode(KeyboardCtrl::kKeyColours);
+  Repaint(h);
+  EXPECT_EQ(Rgb(h, 18, 0), 0xFF0000u);
+  // A picture that cannot be read: the window background only, in every picture mode.
+  kb->SetKeyboardImage(L"missing.png");
+  for (int mode : {101, 102, 103, 104}) {
+    kb->SetKeyboardCtrlMode(mode);
+    Repaint(h);
+    EXPECT_EQ(Rgb(h, 18, 0), background) << mode;
+  }
+}
+
 TEST_F(KeyboardTest, ColourToggleAndByKeyLookups) {
   KeyboardCtrl* kb = Keyboard(3);
   kb->SetKeyboardCtrlMode(KeyboardCtrl::kKeyColours);
