@@ -93,8 +93,8 @@ void BM_RecordListAppendSixtiethEvent(benchmark::State& state) {
   for (int i = 0; i < 59; ++i) list->AddString(L"A", 2 + i % 2, 4, 20 + i);
   w.Paint();
   for (auto _ : state) {
-    list->AddString(L"B", 3, 5, 90);
-    w.Paint();
+    list->AddString(L"B", 3, 5, 90);  // its repaint request covers the list
+    HeadlessBackend::PumpPending();
     state.PauseTiming();
     list->DeleteItem(59);
     w.Paint();
