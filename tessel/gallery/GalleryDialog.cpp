@@ -111,6 +111,8 @@ void GalleryDialog::InitUI(CRect client) {
   BuildButtons(*AddPage(kIdPageButtons, L"Buttons", L"icon\\tab_customkey.png"));
   BuildRanges(*AddPage(kIdPageRanges, L"Sliders, bars and panels", L"icon\\tab_mousedpi.png"));
   BuildPictures(*AddPage(kIdPagePictures, L"Pictures and texts", L"icon\\tab_light.png"));
+  BuildDevice(*AddPage(kIdPageDevice, L"Device widgets", L"icon\\tab_mousekey.png"));
+  BuildMacro(*AddPage(kIdPageMacro, L"Event list, key grid and keyboard", L"icon\\tab_macro.png"));
   tabs->SetSelectItem(0);
   tabs->SetSelectItem(m_options.page);
   SetMTimer(kAnimationMs);

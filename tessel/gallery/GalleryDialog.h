@@ -27,6 +27,8 @@ enum ControlId : UINT {
   kIdPageButtons = 51,
   kIdPageRanges = 52,
   kIdPagePictures = 53,
+  kIdPageDevice = 54,
+  kIdPageMacro = 55,
   // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
@@ -41,6 +43,21 @@ enum ControlId : UINT {
   kIdProgress = 310,
   // Pictures
   kIdSlidingPicture = 431,
+  // Device widgets
+  kIdMousePicture = 500,
+  kIdMouseCallouts = 501,
+  kIdMouseRows = 502,
+  kIdLightZones = 503,
+  kIdColourWheel = 504,
+  kIdUpgrade = 505,
+  kIdDpiFirst = 510,  // six tiles
+  kIdBatteryFirst = 520,  // three gauges
+  kIdDevices = 530,
+  // Event list, key grid and keyboard
+  kIdEvents = 600,
+  kIdModeFirst = 610,  // five mode buttons
+  kIdKeyboard = 620,
+  kIdKeyGrid = 630,
   kIdChildOk = 200,
 };
 
@@ -77,6 +94,8 @@ class GalleryDialog : public MDialog {
   void BuildButtons(MPanel& page);
   void BuildRanges(MPanel& page);
   void BuildPictures(MPanel& page);
+  void BuildDevice(MPanel& page);
+  void BuildMacro(MPanel& page);
   void OpenChild();
   void OpenPopup();
   void Status(const std::wstring& text);

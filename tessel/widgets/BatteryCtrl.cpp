@@ -24,6 +24,11 @@ BatteryCtrl::BatteryCtrl(MObject* parent, UINT id, CRect rect, int visible, int 
     : MControlFont(parent, id, rect, visible, enabled) {
   m_fontSize = kFontSize;
   m_halign = DT_CENTER;
+  ShowLevel();
+}
+
+void BatteryCtrl::ShowLevel() {
+  SetControlTitle(!m_charging && m_level ? (std::to_wstring(m_level) + L"%").c_str() : L"");
 }
 
 int BatteryCtrl::SetImage(const wchar_t* file, int) {
@@ -44,7 +49,7 @@ void BatteryCtrl::SetBatteryInfo(int level, int charging) {
   charging = charging ? 1 : 0;
   if (level == m_level && charging == m_charging) return;
   m_level = level, m_charging = charging;
-  SetControlTitle(!m_charging && m_level ? (std::to_wstring(m_level) + L"%").c_str() : L"");
+  ShowLevel();
   UpdateControl(1);
 }
 

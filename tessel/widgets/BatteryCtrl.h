@@ -31,6 +31,9 @@ class BatteryCtrl : public MControlFont {
   void DrawControl(HDC& dc, CRect clip) override;
 
  private:
+  // The title: "N%" when not charging and not empty, else nothing.
+  void ShowLevel();
+
   int m_level = 100;
   int m_charging = 0;
   std::unique_ptr<Image> m_outline, m_fill, m_chargingIcon;

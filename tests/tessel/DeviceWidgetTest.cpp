@@ -237,6 +237,7 @@ TEST_F(DeviceWidgetTest, BatteryGaugeAtItsEdges) {
   auto* battery = static_cast<BatteryCtrl*>(dialog.CreateControl(L"BatteryCtrl", 15, CRect(100, 100, 200, 130)));
   battery->SetImage(L"icon/icon_battery_bkg.png", 1);
   battery->SetBatteryIcon(L"icon/icon_batteryvalue.png", L"icon/icon_charging.png");
+  EXPECT_EQ(battery->GetTitle(), L"100%");  // the gauge starts full, and says so
   const struct {
     int level, charging, heldLevel, fill;
     const wchar_t* title;
