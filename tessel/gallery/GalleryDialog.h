@@ -27,8 +27,8 @@ enum ControlId : UINT {
   kIdPageButtons = 51,
   kIdPageRanges = 52,
   kIdPagePictures = 53,
-  kIdPageDevice = 54,
-  kIdPageMacro = 55,
+  kIdPageDevice = 55,  // after the combo and menu page (54)
+  kIdPageMacro = 56,
   // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
@@ -44,20 +44,20 @@ enum ControlId : UINT {
   // Pictures
   kIdSlidingPicture = 431,
   // Device widgets
-  kIdMousePicture = 500,
-  kIdMouseCallouts = 501,
-  kIdMouseRows = 502,
-  kIdLightZones = 503,
-  kIdColourWheel = 504,
-  kIdUpgrade = 505,
-  kIdDpiFirst = 510,  // six tiles
-  kIdBatteryFirst = 520,  // three gauges
-  kIdDevices = 530,
+  kIdMousePicture = 700,
+  kIdMouseCallouts = 701,
+  kIdMouseRows = 702,
+  kIdLightZones = 703,
+  kIdColourWheel = 704,
+  kIdUpgrade = 705,
+  kIdDpiFirst = 710,  // six tiles
+  kIdBatteryFirst = 720,  // three gauges
+  kIdDevices = 730,
   // Event list, key grid and keyboard
-  kIdEvents = 600,
-  kIdModeFirst = 610,  // five mode buttons
-  kIdKeyboard = 620,
-  kIdKeyGrid = 630,
+  kIdEvents = 800,
+  kIdModeFirst = 810,  // five mode buttons
+  kIdKeyboard = 820,
+  kIdKeyGrid = 830,
   kIdChildOk = 200,
 };
 
