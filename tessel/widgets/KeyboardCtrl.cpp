@@ -217,12 +217,15 @@ void KeyboardCtrl::SetLightSpeed(int speed) {
   m_ticksPerFrame = speed >= 0 && speed < 4 ? kTicks[speed] : 1;
 }
 
+// Only a running light animation repaints by itself: then hover and selection changes wait
+// for its next frame. In every other mode they repaint at once.
 int KeyboardCtrl::OnControlTimer() {
-  m_animating = 1;
+  m_animating = 0;
   if (!IsVisible() || !IsParentVisible() || m_mode != kLightFrames) return 0;
   {
     std::lock_guard<std::mutex> g(m_itemLock);
     if (m_frameCount <= 0) return 0;
+    m_animating = 1;
     if (++m_tick < m_ticksPerFrame) return 0;
     m_tick = 0;
     m_frame = (m_frame + 1) % m_frameCount;

@@ -307,6 +307,19 @@ TEST_F(KeyboardTest, OutlinesShowTheLightFrameTheKeyColourAndNothingWithoutAPict
   }
 }
 
+TEST_F(KeyboardTest, HoverOutlinesShowAtOnceUnlessALightAnimationRuns) {
+  KeyboardCtrl* kb = Keyboard(2);
+  WriteFrames("kb.png", {0xFF202020}, 400, 200);
+  kb->SetKeyboardImage(L"kb.png");
+  kb->SetWidthAndHeight(400, 200);
+  kb->SetKeyboardCtrlMode(KeyboardCtrl::kOutlined);
+  kb->OnControlTimer();  // the animation timer ticks in every mode
+  Repaint(h);
+  backend->MouseMove(h, 18, 15);
+  Pump();
+  EXPECT_EQ(Rgb(h, 18, 0), 0x10A8FDu);  // key 0 outlined as soon as it is hovered
+}
+
 TEST_F(KeyboardTest, ColourToggleAndByKeyLookups) {
   KeyboardCtrl* kb = Keyboard(3);
   kb->SetKeyboardCtrlMode(KeyboardCtrl::kKeyColours);
