@@ -4,6 +4,7 @@
 
 #include "ControlFixture.h"
 #include "tessel/controls/MScroll.h"
+#include "tessel/widgets/CKeyboardTips.h"
 #include "tessel/widgets/CRecordList.h"
 #include "tessel/widgets/KeyFuncControl.h"
 #include "tessel/widgets/KeyboardCtrl.h"
@@ -318,6 +319,32 @@ TEST_F(KeyboardTest, HoverOutlinesShowAtOnceUnlessALightAnimationRuns) {
   backend->MouseMove(h, 18, 15);
   Pump();
   EXPECT_EQ(Rgb(h, 18, 0), 0x10A8FDu);  // key 0 outlined as soon as it is hovered
+}
+
+TEST_F(KeyboardTest, TipsNameTheHoveredKeyAndRefuseANullTitle) {
+  KeyboardCtrl* kb = Keyboard(2);
+  kb->SetKeyDesc(100, L"Q");
+  kb->SetTipKey(101, L"Macro 1", L"W");
+  kb->EnableKBTips(true);
+  backend->MouseMove(h, 18, 15);
+  Pump();
+  CKeyboardTips* tips = kb->GetTipsWindow();
+  ASSERT_NE(tips, nullptr);
+  EXPECT_TRUE(tips->IsShown());
+  EXPECT_EQ(tips->GetTitle(), L"Q");
+  EXPECT_EQ(tips->GetLine2(), L"Keyboard");
+  EXPECT_EQ(tips->GetLine3(), L"Q");
+  backend->MouseMove(h, 58, 15);
+  Pump();
+  EXPECT_EQ(tips->GetLine2(), L"Macro 1");
+  EXPECT_EQ(tips->GetLine3(), L"W");
+  backend->MouseMove(h, 300, 150);
+  Pump();
+  EXPECT_FALSE(tips->IsShown());
+  // Failures are results: nothing is stored and nothing is thrown.
+  EXPECT_EQ(tips->SetAirBladderMsg(nullptr, L"a", L"b", POINT{0, 0}), 0);
+  EXPECT_EQ(tips->SetAirBladderMsg(L"", nullptr, L"b", POINT{0, 0}), 0);
+  EXPECT_EQ(tips->GetTitle(), L"");
 }
 
 TEST_F(KeyboardTest, ColourToggleAndByKeyLookups) {
