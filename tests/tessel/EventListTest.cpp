@@ -74,6 +74,22 @@ TEST_F(EventListTest, RowsThatFitLeaveTheBarHiddenAndTheNextOneScrollsToTheEnd) 
   EXPECT_EQ(list->GetCurSel(), 253);
 }
 
+TEST_F(EventListTest, TheWheelScrollsOnlyWhatDoesNotFitAndEndsAnEdit) {
+  CRecordList* list = List();
+  for (int i = 0; i < 5; ++i) list->AddString(L"A", 2, 4, 50);
+  EXPECT_EQ(list->OnControlScroll(0, 1, CPoint(100, 100)), 0);  // fits: not taken
+  for (int i = 0; i < 20; ++i) list->AddString(L"A", 3, 4, 60);
+  const int bottom = list->GetContentOffset();
+  Click(350, 180);  // the last visible row's delay
+  ASSERT_TRUE(list->IsEditing());
+  EXPECT_EQ(list->OnControlScroll(0, 0, CPoint(100, 100)), 1);  // up
+  EXPECT_LT(list->GetContentOffset(), bottom);
+  EXPECT_FALSE(list->IsEditing());
+  for (int i = 0; i < 100; ++i) list->OnControlScroll(0, 0, CPoint(100, 100));
+  EXPECT_EQ(list->GetContentOffset(), 0);
+  EXPECT_EQ(list->OnControlScroll(0, 0, CPoint(100, 100)), 1);  // at the top: still taken
+}
+
 TEST_F(EventListTest, SelectionDeletionAndSwapRefuseBadRows) {
   CRecordList* list = List();
   EXPECT_FALSE(list->UpdateDelayTime(30));
