@@ -45,9 +45,7 @@ int MouseCtrl::AddItem(CString text, int keyValue, int direction, CPoint a, CPoi
   int index;
   {
     std::lock_guard<std::mutex> g(m_itemLock);
-    Item item{{std::move(text), keyValue, direction, a, b}, {}};
-    item.label = PlaceCallout(item.callout, m_scale).label;
-    m_items.push_back(std::move(item));
+    m_items.push_back({std::move(text), keyValue, direction, a, b});
     index = static_cast<int>(m_items.size()) - 1;
   }
   UpdateControl(1);
@@ -79,25 +77,25 @@ void MouseCtrl::SetItemText(int index, CString text) {
   {
     std::lock_guard<std::mutex> g(m_itemLock);
     if (index < 0 || index >= static_cast<int>(m_items.size())) return;
-    m_items[index].callout.text = std::move(text);
+    m_items[index].text = std::move(text);
   }
   UpdateControl(1);
 }
 
 CString MouseCtrl::GetItemText(int index) const {
   std::lock_guard<std::mutex> g(m_itemLock);
-  return index >= 0 && index < static_cast<int>(m_items.size()) ? m_items[index].callout.text : CString();
+  return index >= 0 && index < static_cast<int>(m_items.size()) ? m_items[index].text : CString();
 }
 
 int MouseCtrl::GetItemKeyValue(int index) const {
   std::lock_guard<std::mutex> g(m_itemLock);
-  return index >= 0 && index < static_cast<int>(m_items.size()) ? m_items[index].callout.keyValue : 0;
+  return index >= 0 && index < static_cast<int>(m_items.size()) ? m_items[index].keyValue : 0;
 }
 
 int MouseCtrl::FindItem(int keyValue) const {
   std::lock_guard<std::mutex> g(m_itemLock);
   for (size_t i = 0; i < m_items.size(); ++i)
-    if (m_items[i].callout.keyValue == keyValue) return static_cast<int>(i);
+    if (m_items[i].keyValue == keyValue) return static_cast<int>(i);
   return -1;
 }
 
@@ -108,18 +106,14 @@ int MouseCtrl::GetItemCount() const {
 
 CRect MouseCtrl::GetLabelRect(int index) const {
   std::lock_guard<std::mutex> g(m_itemLock);
-  return index >= 0 && index < static_cast<int>(m_items.size()) ? m_items[index].label : CRect();
+  return index >= 0 && index < static_cast<int>(m_items.size()) ? PlaceCallout(m_items[index], m_scale).label : CRect();
 }
 
 int MouseCtrl::HitTest(CPoint local) const {
   std::lock_guard<std::mutex> g(m_itemLock);
   for (size_t i = 0; i < m_items.size(); ++i)
-    if (m_items[i].label.PtInRect(local)) return static_cast<int>(i);
+    if (PlaceCallout(m_items[i], m_scale).label.PtInRect(local)) return static_cast<int>(i);
   return -1;
-}
-
-void MouseCtrl::Relayout() {
-  for (Item& item : m_items) item.label = PlaceCallout(item.callout, m_scale).label;
 }
 
 void MouseCtrl::DrawControl(HDC& dc, CRect) {
@@ -127,10 +121,9 @@ void MouseCtrl::DrawControl(HDC& dc, CRect) {
     Font font = GetTextFontSpec();
     font.size = std::max(1, Scaled(font.size, m_scale));
     std::lock_guard<std::mutex> g(m_itemLock);
-    Relayout();
     for (size_t i = 0; i < m_items.size(); ++i) {
       const bool lit = IsLit(static_cast<int>(i));
-      CalloutGeometry geo = PlaceCallout(m_items[i].callout, m_scale);
+      CalloutGeometry geo = PlaceCallout(m_items[i], m_scale);
       const int x = slice.left, y = slice.top;
       MRender::DrawLine(cache, x + geo.a.x, y + geo.a.y, x + geo.b.x, y + geo.b.y, lit ? kLit : kDim, 1, false);
       geo.dot.OffsetRect(x, y);
@@ -138,7 +131,7 @@ void MouseCtrl::DrawControl(HDC& dc, CRect) {
       CRect label = geo.label;
       label.OffsetRect(x, y);
       DrawSkinFrame(cache, label, lit ? 1 : 0, kLabelCorner);
-      const CString& text = m_items[i].callout.text;
+      const CString& text = m_items[i].text;
       if (text.find(L"Button") != CString::npos) label.OffsetRect(0, -1);
       MRender::DrawString(cache, label, text.c_str(), font, lit ? kLitText : kText, DT_CENTER, DT_VCENTER);
     }

@@ -2,7 +2,8 @@
 // The call-out labels over the mouse picture: per button a line between two points, a dot
 // at one end and a label (two-frame skin: 0 normal, 1 selected) at the other, on the side
 // the item's direction gives. The item under the pointer and the selected one are lit.
-// Mouse rules and notifications: see MItemPanel (a press on empty space reports -1).
+// Mouse rules and notifications: see MItemPanel. A press on empty space reports -1
+// (wParam 0xFFFFFFFF): the main window must ignore it rather than make item 0 current.
 
 #include <vector>
 
@@ -30,7 +31,8 @@ class MouseCtrl : public MItemPanel {
   // The index of the first item with that key value, -1 when none has it.
   int FindItem(int keyValue) const;
   int GetItemCount() const override;
-  // The label rectangle of an item, relative to the control (empty for a bad index).
+  // The label rectangle of an item at the current scale, relative to the control (its hit
+  // area; empty for a bad index).
   CRect GetLabelRect(int index) const;
 
   void DrawControl(HDC& dc, CRect clip) override;
@@ -39,13 +41,7 @@ class MouseCtrl : public MItemPanel {
   int HitTest(CPoint local) const override;
 
  private:
-  struct Item {
-    MouseCallout callout;
-    CRect label;
-  };
-  void Relayout();
-
-  std::vector<Item> m_items;
+  std::vector<MouseCallout> m_items;
 };
 
 }  // namespace Tessel

@@ -2,7 +2,8 @@
 // The list of mouse buttons beside the picture: one row per button with its name and the
 // description of what it does, 27 pixels high (scaled) and 5 apart. The selected row is
 // filled with the selection colour, the hovered one outlined in it. Mouse rules and
-// notifications: see MItemPanel (a press on empty space reports -1).
+// notifications: see MItemPanel. A press on empty space reports -1 (wParam 0xFFFFFFFF):
+// the main window must ignore it rather than make row 0 current.
 //
 // The description is set and read by the button's key value (the caller knows the buttons
 // by their codes, 208 and up, not by row).
