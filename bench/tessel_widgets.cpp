@@ -10,15 +10,15 @@
 #include <string>
 
 #include "support/TempDir.h"
+#include "tessel/controls/MPanel.h"
 #include "tessel/framework/MDialog.h"
 #include "tessel/framework/Manager.h"
-#include "tessel/controls/MPanel.h"
-#include "tessel/window/HeadlessBackend.h"
 #include "tessel/widgets/CRecordList.h"
 #include "tessel/widgets/DPIControl.h"
 #include "tessel/widgets/KeyboardCtrl.h"
 #include "tessel/widgets/MouseCtrl.h"
 #include "tessel/widgets/MouseKeyCtrl.h"
+#include "tessel/window/HeadlessBackend.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ void BM_MousePageRepaintFromCaches(benchmark::State& state) {
   static_cast<MControlFont*>(w.page->GetControl(10))->SetImage(L"mouse/mouse.png", 1);
   auto* mouse = static_cast<MouseCtrl*>(w.page->CreateControl(L"MouseCtrl", 11, CRect(350, 100, 850, 460), L"", 1, 1));
   mouse->SetImage(L"img_key_bkg.png", 2);
-  auto* rows = static_cast<MouseKeyCtrl*>(w.page->CreateControl(L"MouseKeyCtrl", 12, CRect(880, 100, 1180, 330), L"", 1, 1));
+  auto* rows =
+      static_cast<MouseKeyCtrl*>(w.page->CreateControl(L"MouseKeyCtrl", 12, CRect(880, 100, 1180, 330), L"", 1, 1));
   const int ys[] = {70, 70, 110, 210, 165, 150, 190};
   for (int i = 0; i < 7; ++i) {
     const bool right = i % 2 == 1;
@@ -109,7 +110,8 @@ BENCHMARK(BM_RecordListAppendSixtiethEvent)->Unit(benchmark::kMillisecond);
 // that period.
 void BM_KeyboardLightFrame(benchmark::State& state) {
   Window w;
-  auto* kb = static_cast<KeyboardCtrl*>(w.page->CreateControl(L"KeyboardCtrl", 40, CRect(100, 100, 1100, 420), L"", 1, 1));
+  auto* kb =
+      static_cast<KeyboardCtrl*>(w.page->CreateControl(L"KeyboardCtrl", 40, CRect(100, 100, 1100, 420), L"", 1, 1));
   kb->SetKeyboardImage(L"keyboard.png");
   kb->SetWidthAndHeight(900, 300);
   for (int i = 0; i < 104; ++i) {
@@ -126,7 +128,8 @@ void BM_KeyboardLightFrame(benchmark::State& state) {
     kb->OnControlTimer();
     HeadlessBackend::PumpPending();
   }
-  state.counters["core_share_pct"] = benchmark::Counter(0.030 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["core_share_pct"] =
+      benchmark::Counter(0.030 / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KeyboardLightFrame)->Unit(benchmark::kMillisecond);
 

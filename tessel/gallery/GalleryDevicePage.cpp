@@ -23,15 +23,14 @@ constexpr uint32_t kTextColour = 0xFFE6E6E6;
 
 // Something to look at, in the shape the program's layout file gives (the program reads
 // its own from the model's layout; the toolkit knows no files of the program).
-const MouseLayout kDemoMouse{
-    CSize(500, 360),
-    {{L"Left", 208, 0, CPoint(120, 70), CPoint(205, 70)},
-     {L"Right", 209, 1, CPoint(295, 70), CPoint(380, 70)},
-     {L"Wheel", 210, 1, CPoint(250, 110), CPoint(380, 110)},
-     {L"Back", 211, 0, CPoint(120, 210), CPoint(180, 210)},
-     {L"Forward", 212, 0, CPoint(120, 165), CPoint(180, 165)},
-     {L"DPI +", 213, 1, CPoint(250, 150), CPoint(380, 150)},
-     {L"DPI -", 214, 1, CPoint(250, 190), CPoint(380, 190)}}};
+const MouseLayout kDemoMouse{CSize(500, 360),
+                             {{L"Left", 208, 0, CPoint(120, 70), CPoint(205, 70)},
+                              {L"Right", 209, 1, CPoint(295, 70), CPoint(380, 70)},
+                              {L"Wheel", 210, 1, CPoint(250, 110), CPoint(380, 110)},
+                              {L"Back", 211, 0, CPoint(120, 210), CPoint(180, 210)},
+                              {L"Forward", 212, 0, CPoint(120, 165), CPoint(180, 165)},
+                              {L"DPI +", 213, 1, CPoint(250, 150), CPoint(380, 150)},
+                              {L"DPI -", 214, 1, CPoint(250, 190), CPoint(380, 190)}}};
 
 template <class T>
 T* Add(MPanel& page, const wchar_t* className, UINT id, CRect rect, const wchar_t* title = nullptr) {
@@ -79,13 +78,11 @@ void GalleryDialog::BuildDevice(MPanel& page) {
   }
   static_cast<DPIControl*>(page.GetControl(kIdDpiFirst))->SetCheckState(1);
 
-  const struct {
-    int level, charging;
-  } kBatteries[] = {{0, 0}, {55, 1}, {100, 0}};
+  const struct { int level, charging; } kBatteries[] = {{0, 0}, {55, 1}, {100, 0}};
   for (int i = 0; i < 3; ++i) {
     const CRect rect(930, 290 + 34 * i, 1060, 314 + 34 * i);
-    auto* battery = static_cast<BatteryCtrl*>(
-        page.AppendChild(1, std::make_unique<BatteryCtrl>(this, kIdBatteryFirst + i, rect)));
+    auto* battery =
+        static_cast<BatteryCtrl*>(page.AppendChild(1, std::make_unique<BatteryCtrl>(this, kIdBatteryFirst + i, rect)));
     battery->SetImage(L"icon/icon_battery_bkg.png", 1);
     battery->SetBatteryIcon(L"icon/icon_batteryvalue.png", L"icon/icon_charge.png");
     battery->SetTextColor(kTextColour);

@@ -59,7 +59,8 @@ std::vector<unsigned char> LightWave(int keys) {
 
 void GalleryDialog::BuildMacro(MPanel& page) {
   AddBackdrop(page, NextId(), CRect(80, 70, 530, 400));
-  auto* events = static_cast<CRecordList*>(page.CreateControl(L"CRecordList", kIdEvents, CRect(85, 75, 525, 395), nullptr, 1, 1));
+  auto* events =
+      static_cast<CRecordList*>(page.CreateControl(L"CRecordList", kIdEvents, CRect(85, 75, 525, 395), nullptr, 1, 1));
   events->SetFontWidth(13);
   for (int i = 0; i < 60; ++i)
     events->AddString(std::wstring(1, static_cast<wchar_t>(L'A' + i / 2 % 26)), i % 2 ? 3 : 2, 4 + i / 2, 10 + i);
@@ -84,7 +85,8 @@ void GalleryDialog::BuildMacro(MPanel& page) {
     raw->SetFontWidth(13);
   }
 
-  auto* grid = static_cast<KeyFuncControl*>(page.CreateControl(L"KeyFuncControl", kIdKeyGrid, CRect(80, 420, 990, 660), nullptr, 1, 1));
+  auto* grid = static_cast<KeyFuncControl*>(
+      page.CreateControl(L"KeyFuncControl", kIdKeyGrid, CRect(80, 420, 990, 660), nullptr, 1, 1));
   grid->SetFontWidth(11);
   grid->InitItemInfo();
   grid->SetItemDesc(234, L"Volume up");

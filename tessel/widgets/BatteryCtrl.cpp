@@ -62,8 +62,9 @@ void BatteryCtrl::DrawControl(HDC& dc, CRect) {
   DrawFromCache(dc, 1, 0, [this](HDC& cache, const CRect& slice, int) {
     if (m_outline) MRender::DrawImage(cache, m_outline.get(), slice.left, slice.top);
     if (const int w = GetFillWidth(); w > 0)
-      MRender::DrawImage(cache, m_fill.get(), CRect(slice.left, slice.top, slice.left + w, slice.top + m_fill->GetHeight()),
-                         0, 0, w, m_fill->GetHeight());
+      MRender::DrawImage(cache, m_fill.get(),
+                         CRect(slice.left, slice.top, slice.left + w, slice.top + m_fill->GetHeight()), 0, 0, w,
+                         m_fill->GetHeight());
     const int outlineWidth = m_outline ? m_outline->GetWidth() : 0;
     if (m_charging && m_chargingIcon) {
       const int y = slice.top + (slice.Height() - m_chargingIcon->GetHeight()) / 2;

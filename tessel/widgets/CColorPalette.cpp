@@ -49,7 +49,8 @@ void CColorPalette::InitControl(PaintManager* manager) {
   static const wchar_t* const kLabels[] = {L"R", L"G", L"B", L"#"};
   for (int i = 0; i < 4; ++i) {
     const int x = left + kSwatch + kGap + i * 56;
-    AppendChild(1, std::make_unique<MText>(this, kLabelFirst + i, CRect(x, rowTop, x + 12, rowTop + kSwatch), kLabels[i]));
+    AppendChild(1,
+                std::make_unique<MText>(this, kLabelFirst + i, CRect(x, rowTop, x + 12, rowTop + kSwatch), kLabels[i]));
     m_values.push_back(static_cast<MText*>(AppendChild(
         1, std::make_unique<MText>(this, kValueFirst + i, CRect(x + 12, rowTop, x + 56, rowTop + kSwatch), L""))));
   }

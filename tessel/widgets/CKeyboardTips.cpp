@@ -15,8 +15,8 @@ CKeyboardTips::CKeyboardTips() = default;
 CKeyboardTips::~CKeyboardTips() = default;
 
 HWND CKeyboardTips::CreateTips(HWND owner) {
-  return Create(owner, L"KeyboardTip Window", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | 0x80,
-                WS_EX_TOOLWINDOW, CRect(0, 0, kWidth, kHeight));
+  return Create(owner, L"KeyboardTip Window", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | 0x80, WS_EX_TOOLWINDOW,
+                CRect(0, 0, kWidth, kHeight));
 }
 
 int CKeyboardTips::LoadBKImage(const CString& file) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "tessel/controls/MScroll.h"
-#include "tessel/framework/EditWindow.h"
 #include "tessel/framework/ControlFactory.h"
+#include "tessel/framework/EditWindow.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/framework/PaintManager.h"
 #include "tessel/render/MRender.h"
@@ -33,8 +33,10 @@ class EditWindowDelayEditor : public RecordDelayEditor {
     m_window.SetChangeHandler([this](const std::wstring& text) { m_list->OnEditorText(text); });
     m_window.SetEndHandler([this](const std::wstring&, EditEnd how) {
       if (m_closing) return;
-      if (how == EditEnd::kCancelled) m_list->DiscardEdit();
-      else m_list->HideEdit(true);
+      if (how == EditEnd::kCancelled)
+        m_list->DiscardEdit();
+      else
+        m_list->HideEdit(true);
     });
   }
   void Open(CRect rect, const CString& text) override {
@@ -170,8 +172,10 @@ int CRecordList::ContentHeight() const { return GetItemCount() * m_rowHeight; }
 void CRecordList::UpdateScroll(bool toEnd) {
   SetVirtualHeight(ContentHeight());
   m_horizontal->SetVisible(0);
-  if (toEnd && m_vertical->IsVisible()) m_vertical->SetScrollCurrentPos(m_vertical->GetScrollMaxRange());
-  else if (!m_vertical->IsVisible()) m_vertical->SetScrollCurrentPos(0);
+  if (toEnd && m_vertical->IsVisible())
+    m_vertical->SetScrollCurrentPos(m_vertical->GetScrollMaxRange());
+  else if (!m_vertical->IsVisible())
+    m_vertical->SetScrollCurrentPos(0);
 }
 
 int CRecordList::GetContentOffset() const {
@@ -223,11 +227,11 @@ void CRecordList::DrawControl(HDC& dc, CRect) {
       item.rect = CRect(0, y, slice.Width(), y + h);
       const int top = slice.top + y - y0;
       if (i == m_select || i == m_hover)
-        MRender::DrawRoundRectange(cache, slice.left + 0.5f, top + 0.5f, slice.Width() - 2.0f, h - 1.0f, 1000,
-                                   outline, 1, false, 0);
+        MRender::DrawRoundRectange(cache, slice.left + 0.5f, top + 0.5f, slice.Width() - 2.0f, h - 1.0f, 1000, outline,
+                                   1, false, 0);
       auto cell = [&](int left, int right, const wchar_t* text) {
-        MRender::DrawString(cache, CRect(slice.left + left, top, slice.left + right, top + h), text, font,
-                            m_textColor, DT_CENTER, DT_VCENTER);
+        MRender::DrawString(cache, CRect(slice.left + left, top, slice.left + right, top + h), text, font, m_textColor,
+                            DT_CENTER, DT_VCENTER);
       };
       cell(kNameLeft, kNameRight, item.text.c_str());
       cell(kTypeLeft, kTypeRight, TypeLabel(item.type));
@@ -264,8 +268,10 @@ int CRecordList::OnControlLButtonDown(UINT, CPoint pt) {
   m_hover = RowAt(pt);
   const int before = m_select;
   m_select = m_hover;
-  if (m_select >= 0 && pt.x >= m_rect.left + kDelayLeft && pt.x < m_rect.left + kDelayRight) ShowEdit();
-  else HideEdit(false);
+  if (m_select >= 0 && pt.x >= m_rect.left + kDelayLeft && pt.x < m_rect.left + kDelayRight)
+    ShowEdit();
+  else
+    HideEdit(false);
   SendMessageW(kPress, static_cast<UINT>(m_select), 0);
   if (m_select != before) UpdateControl(1);
   return 1;

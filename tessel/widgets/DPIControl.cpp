@@ -30,8 +30,8 @@ DPIControl::DPIControl(MObject* parent, UINT id, CRect rect, int visible) : MPan
 void DPIControl::InitControl(PaintManager* manager) {
   MPanel::InitControl(manager);
   if (m_checkBox) return;
-  m_checkBox = static_cast<CCheckButton*>(
-      AppendChild(1, std::make_unique<CCheckButton>(this, kCheckBoxId, CRect(), L"", 0)));
+  m_checkBox =
+      static_cast<CCheckButton*>(AppendChild(1, std::make_unique<CCheckButton>(this, kCheckBoxId, CRect(), L"", 0)));
   m_checkBox->SetImage(L"btn_checkbox.png", 8);
   m_checkBox->SetCheck(1);
   m_swatch = static_cast<CColorButton*>(AppendChild(1, std::make_unique<CColorButton>(this, kSwatchId, CRect())));
@@ -74,8 +74,9 @@ void DPIControl::SetColor(COLORREF colour) {
 
 int DPIControl::ResetGroupCheck() {
   auto* container = dynamic_cast<MControl*>(m_parent);
-  const std::vector<MControl*> siblings =
-      container ? container->GetControls() : m_manager ? m_manager->GetControls() : std::vector<MControl*>{};
+  const std::vector<MControl*> siblings = container   ? container->GetControls()
+                                          : m_manager ? m_manager->GetControls()
+                                                      : std::vector<MControl*>{};
   int unchecked = 0;
   for (MControl* sibling : siblings) {
     auto* other = dynamic_cast<DPIControl*>(sibling);

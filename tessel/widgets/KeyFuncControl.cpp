@@ -193,8 +193,10 @@ void KeyFuncControl::DrawControl(HDC& dc, CRect) {
         content.OffsetRect(1, 1);
       }
       if (item.icon) {
-        const int x = content.left + (content.Width() - kIconSize) / 2, y = content.top + (content.Height() - kIconSize) / 2;
-        MRender::DrawImage(cache, item.icon.get(), CRect(x, y, x + kIconSize, y + kIconSize), 0, 0, kIconSize, kIconSize);
+        const int x = content.left + (content.Width() - kIconSize) / 2;
+        const int y = content.top + (content.Height() - kIconSize) / 2;
+        MRender::DrawImage(cache, item.icon.get(), CRect(x, y, x + kIconSize, y + kIconSize), 0, 0, kIconSize,
+                           kIconSize);
       } else if (!item.text.empty()) {
         MRender::DrawString(cache, content, item.text.c_str(), font, m_textColor, DT_CENTER, DT_VCENTER);
       }

@@ -192,8 +192,10 @@ void KeyboardCtrl::ResetTipKey() {
 void KeyboardCtrl::SetLightModeData(const unsigned char* bytes, int count) {
   {
     std::lock_guard<std::mutex> g(m_itemLock);
-    if (bytes && count > 0) m_light.assign(bytes, bytes + count);
-    else m_light.clear();
+    if (bytes && count > 0)
+      m_light.assign(bytes, bytes + count);
+    else
+      m_light.clear();
     m_frame = m_tick = 0;
     m_frameCount = m_keys.empty() ? 0 : static_cast<int>(m_light.size() / m_keys.size());
   }

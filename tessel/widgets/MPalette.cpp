@@ -20,12 +20,24 @@ COLORREF FromHueValue(double hue, double value) {
   const double c = value, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2) - 1));
   double r = 0, g = 0, b = 0;
   switch (static_cast<int>(hue / 60) % 6) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
   }
   auto byte = [](double v) { return static_cast<COLORREF>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
   return byte(r) | (byte(g) << 8) | (byte(b) << 16);
@@ -58,9 +70,12 @@ void MPalette::SetSelectColor(COLORREF colour) {
   const double high = std::max({r, g, b}), low = std::min({r, g, b}), range = high - low;
   double hue = 0;
   if (range > 0) {
-    if (high == r) hue = 60 * std::fmod((g - b) / range, 6.0);
-    else if (high == g) hue = 60 * ((b - r) / range + 2);
-    else hue = 60 * ((r - g) / range + 4);
+    if (high == r)
+      hue = 60 * std::fmod((g - b) / range, 6.0);
+    else if (high == g)
+      hue = 60 * ((b - r) / range + 2);
+    else
+      hue = 60 * ((r - g) / range + 4);
   }
   if (hue < 0) hue += 360;
   m_thumb = CPoint(static_cast<int>(hue * m_rect.Width() / 360), static_cast<int>((1 - high) * (FieldHeight() - 1)));
@@ -68,8 +83,9 @@ void MPalette::SetSelectColor(COLORREF colour) {
 }
 
 void MPalette::Pick(CPoint pt) {
-  const CPoint local(std::clamp(static_cast<int>(pt.x - m_rect.left), 0, std::max(0, static_cast<int>(m_rect.Width()) - 1)),
-                     std::clamp(static_cast<int>(pt.y - m_rect.top), 0, std::max(0, FieldHeight() - 1)));
+  const CPoint local(
+      std::clamp(static_cast<int>(pt.x - m_rect.left), 0, std::max(0, static_cast<int>(m_rect.Width()) - 1)),
+      std::clamp(static_cast<int>(pt.y - m_rect.top), 0, std::max(0, FieldHeight() - 1)));
   m_thumb = local;
   m_colour = ColourAt(local);
   UpdateControl(1);

@@ -32,7 +32,8 @@ TEST_F(ColourPickerTest, TheFieldRunsThroughTheHuesAndDarkensDownwards) {
   const struct {
     int x, y;
     COLORREF colour;
-  } cases[] = {{0, 0, 0x0000FF}, {120, 0, 0x00FF00}, {240, 0, 0xFF0000}, {60, 0, 0x00FFFF}, {0, 100, 0}, {0, 50, 0x000080}};
+  } cases[] = {{0, 0, 0x0000FF},  {120, 0, 0x00FF00}, {240, 0, 0xFF0000},
+               {60, 0, 0x00FFFF}, {0, 100, 0},        {0, 50, 0x000080}};
   for (const auto& c : cases) EXPECT_EQ(field->ColourAt(CPoint(c.x, c.y)), c.colour) << c.x << "," << c.y;
   Click(130, 10);  // hue 120: green
   EXPECT_EQ(From(dialog, 60), (std::vector<Note>{{60, 27, 0, 0x00FF00}}));

@@ -122,8 +122,7 @@ TEST_F(DeviceWidgetTest, MouseKeyCtrlFindsTheRowByKeyValueNotByIndex) {
   EXPECT_EQ(keys->GetRowRect(1), CRect(0, 32, 400, 59));
   Click(100, 40);
   Click(100, 29);
-  EXPECT_EQ(From(dialog, 11),
-            (std::vector<Note>{{11, 1, 1, 0}, {11, 2, 1, 0}, {11, 1, 0xFFFFFFFFu, 0}}));
+  EXPECT_EQ(From(dialog, 11), (std::vector<Note>{{11, 1, 1, 0}, {11, 2, 1, 0}, {11, 1, 0xFFFFFFFFu, 0}}));
   keys->SetScaleValue(2.0f);
   EXPECT_EQ(keys->GetRowRect(1), CRect(0, 59, 400, 113));
 }
@@ -243,8 +242,8 @@ TEST_F(DeviceWidgetTest, BatteryGaugeAtItsEdges) {
     const wchar_t* title;
     bool icon;
   } cases[] = {
-      {0, 0, 0, 0, L"", false},        {55, 1, 55, 0, L"", true},      {100, 0, 100, 54, L"100%", false},
-      {150, 0, 100, 54, L"100%", false}, {-20, 0, 0, 0, L"", false},   {50, 0, 50, 27, L"50%", false},
+      {0, 0, 0, 0, L"", false},          {55, 1, 55, 0, L"", true},  {100, 0, 100, 54, L"100%", false},
+      {150, 0, 100, 54, L"100%", false}, {-20, 0, 0, 0, L"", false}, {50, 0, 50, 27, L"50%", false},
   };
   for (const auto& c : cases) {
     battery->SetBatteryInfo(c.level, c.charging);
@@ -269,7 +268,7 @@ TEST_F(DeviceWidgetTest, DeviceListCurrentTypeAndAListEmptiedUnderThePointer) {
   EXPECT_EQ(list->GetCurDeviceType(), 603);
   EXPECT_EQ(list->GetConnectCount(), 2);
   EXPECT_EQ(list->GetRowOrder(), (std::vector<int>{2, 1}));  // connected first, then inactive
-  Click(50, 50);  // second row: the inactive receiver
+  Click(50, 50);                                             // second row: the inactive receiver
   EXPECT_EQ(list->GetCurDeviceType(), 602);
   EXPECT_EQ(From(dialog, 16), (std::vector<Note>{{16, 1, 1, 0}}));
   list->ResetAllState();

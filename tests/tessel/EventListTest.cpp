@@ -97,9 +97,7 @@ TEST_F(EventListTest, SelectionDeletionAndSwapRefuseBadRows) {
   list->AddString(L"A", 3, 4, 20);
   EXPECT_TRUE(list->UpdateDelayTime(30));
   EXPECT_EQ(list->GetRecordItems().back()->delay, 30);
-  const struct {
-    int row, result, selection;
-  } cases[] = {{1, 1, 1}, {2, 0, 1}, {-2, 0, 1}, {-1, 1, -1}, {0, 1, 0}};
+  const struct { int row, result, selection; } cases[] = {{1, 1, 1}, {2, 0, 1}, {-2, 0, 1}, {-1, 1, -1}, {0, 1, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(list->SetCurSel(c.row), c.result) << c.row;
     EXPECT_EQ(list->GetCurSel(), c.selection) << c.row;
@@ -119,8 +117,13 @@ TEST_F(EventListTest, DelaysTypedIntoTheEditor) {
   const struct {
     const wchar_t* typed;
     int delay;
-  } cases[] = {{L"0250", 250}, {L"", 10}, {L"99999999999", 99999}, {L"abc", 0}, {L"12ab", 12},
-               {L"7", 7}, {L"Lorem ipsum dolor sit amet, a long pasted text 123", 0}};
+  } cases[] = {{L"0250", 250},
+               {L"", 10},
+               {L"99999999999", 99999},
+               {L"abc", 0},
+               {L"12ab", 12},
+               {L"7", 7},
+               {L"Lorem ipsum dolor sit amet, a long pasted text 123", 0}};
   for (const auto& c : cases) EXPECT_EQ(ParseDelayText(c.typed), c.delay) << c.typed;
 }
 
@@ -167,7 +170,8 @@ TEST_F(EventListTest, DeletingTheEditedRowDropsTheEdit) {
 }
 
 TEST_F(EventListTest, TheKeyGridPicksTilesAndShowsTipsOnlyForDescribedFunctions) {
-  auto* grid = static_cast<KeyFuncControl*>(page->CreateControl(L"KeyFuncControl", 60, CRect(0, 0, 910, 240), L"", 1, 1));
+  auto* grid =
+      static_cast<KeyFuncControl*>(page->CreateControl(L"KeyFuncControl", 60, CRect(0, 0, 910, 240), L"", 1, 1));
   int first = -7, code = 0, data2 = 1, data3 = 1;
   CString text;
   EXPECT_FALSE(grid->GetCurItemData(first, code, data2, data3, text));
@@ -247,8 +251,7 @@ class KeyboardTest : public EventListTest {
  protected:
   KeyboardCtrl* Keyboard(int keys = 3) {
     auto* kb = static_cast<KeyboardCtrl*>(page->CreateControl(L"KeyboardCtrl", 70, CRect(0, 0, 400, 200), L"", 1, 1));
-    for (int i = 0; i < keys; ++i)
-      kb->AddKeyItem(L"K", nullptr, 100 + i, CRect(40 * i, 0, 40 * i + 36, 30), L"");
+    for (int i = 0; i < keys; ++i) kb->AddKeyItem(L"K", nullptr, 100 + i, CRect(40 * i, 0, 40 * i + 36, 30), L"");
     return kb;
   }
 };
@@ -267,9 +270,7 @@ TEST_F(KeyboardTest, LightFramesCountWholeFramesAndWrap) {
     kb->OnControlTimer();
   }
   EXPECT_EQ(seen, (std::vector<int>{11, 21, 31, 11}));  // the tenth byte never shows
-  const struct {
-    int speed, ticks;
-  } speeds[] = {{0, 12}, {1, 9}, {2, 6}, {3, 3}, {-1, 1}};
+  const struct { int speed, ticks; } speeds[] = {{0, 12}, {1, 9}, {2, 6}, {3, 3}, {-1, 1}};
   for (const auto& s : speeds) {
     kb->SetLightSpeed(s.speed);
     EXPECT_EQ(kb->GetTicksPerFrame(), s.ticks) << s.speed;
