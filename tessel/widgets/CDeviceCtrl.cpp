@@ -137,8 +137,11 @@ int CDeviceCtrl::OnControlLButtonDown(UINT, CPoint pt) {
   m_hoverRow = row;
   if (row < 0) return 1;
   {
+    // The worker may change the list meanwhile: look the row up again under the lock.
     std::lock_guard<std::mutex> g(m_itemLock);
-    m_current = RowOrderLocked()[row];
+    const std::vector<int> rows = RowOrderLocked();
+    if (row >= static_cast<int>(rows.size())) return 1;
+    m_current = rows[row];
   }
   SendMessageW(1, static_cast<UINT>(row), 0);
   UpdateControl(1);
