@@ -27,8 +27,21 @@ BatteryCtrl::BatteryCtrl(MObject* parent, UINT id, CRect rect, int visible, int 
   ShowLevel();
 }
 
-void BatteryCtrl::ShowLevel() {
-  SetControlTitle(!m_charging && m_level ? (std::to_wstring(m_level) + L"%").c_str() : L"");
+void BatteryCtrl::ShowLevel() { m_title = !m_charging && m_level ? std::to_wstring(m_level) + L"%" : CString(); }
+
+CString BatteryCtrl::GetControlTitle() {
+  std::lock_guard<std::mutex> g(m_stateLock);
+  return m_title;
+}
+
+int BatteryCtrl::GetLevel() const {
+  std::lock_guard<std::mutex> g(m_stateLock);
+  return m_level;
+}
+
+int BatteryCtrl::IsCharging() const {
+  std::lock_guard<std::mutex> g(m_stateLock);
+  return m_charging;
 }
 
 int BatteryCtrl::SetImage(const wchar_t* file, int) {
@@ -47,34 +60,47 @@ int BatteryCtrl::SetBatteryIcon(const wchar_t* fill, const wchar_t* charging) {
 void BatteryCtrl::SetBatteryInfo(int level, int charging) {
   level = std::clamp(level, 0, 100);
   charging = charging ? 1 : 0;
-  if (level == m_level && charging == m_charging) return;
-  m_level = level, m_charging = charging;
-  ShowLevel();
+  {
+    std::lock_guard<std::mutex> g(m_stateLock);
+    if (level == m_level && charging == m_charging) return;
+    m_level = level, m_charging = charging;
+    ShowLevel();
+  }
   UpdateControl(1);
 }
 
+int BatteryCtrl::FillWidth(int level, int charging) const {
+  return !m_fill || charging ? 0 : m_fill->GetWidth() * level / 100;
+}
+
 int BatteryCtrl::GetFillWidth() const {
-  if (!m_fill || m_charging) return 0;
-  return m_fill->GetWidth() * m_level / 100;
+  std::lock_guard<std::mutex> g(m_stateLock);
+  return FillWidth(m_level, m_charging);
 }
 
 void BatteryCtrl::DrawControl(HDC& dc, CRect) {
-  DrawFromCache(dc, 1, 0, [this](HDC& cache, const CRect& slice, int) {
+  int level, charging;
+  CString title;
+  {
+    std::lock_guard<std::mutex> g(m_stateLock);
+    level = m_level, charging = m_charging, title = m_title;
+  }
+  DrawFromCache(dc, 1, 0, [&](HDC& cache, const CRect& slice, int) {
     if (m_outline) MRender::DrawImage(cache, m_outline.get(), slice.left, slice.top);
-    if (const int w = GetFillWidth(); w > 0)
+    if (const int w = FillWidth(level, charging); w > 0)
       MRender::DrawImage(cache, m_fill.get(),
                          CRect(slice.left, slice.top, slice.left + w, slice.top + m_fill->GetHeight()), 0, 0, w,
                          m_fill->GetHeight());
     const int outlineWidth = m_outline ? m_outline->GetWidth() : 0;
-    if (m_charging && m_chargingIcon) {
+    if (charging && m_chargingIcon) {
       const int y = slice.top + (slice.Height() - m_chargingIcon->GetHeight()) / 2;
       MRender::DrawImage(cache, m_chargingIcon.get(), slice.left + outlineWidth + kIconGap, y);
     }
-    if (!m_charging && m_level) {
+    if (!title.empty()) {
       const int outlineHeight = m_outline ? m_outline->GetHeight() : slice.Height();
       const CRect over(slice.left, slice.top, slice.left + (outlineWidth ? outlineWidth : slice.Width()),
                        slice.top + outlineHeight);
-      MRender::DrawString(cache, over, m_title.c_str(), GetTextFontSpec(), m_textColor, DT_CENTER, DT_VCENTER);
+      MRender::DrawString(cache, over, title.c_str(), GetTextFontSpec(), m_textColor, DT_CENTER, DT_VCENTER);
     }
   });
 }

@@ -2,6 +2,9 @@
 // by-key updates, presses on empty space, the DPI group rule across two pages, the colour
 // wheel's ring, the battery gauge at its edges and the device list's current device.
 
+#include <atomic>
+#include <thread>
+
 #include "ControlFixture.h"
 #include "tessel/controls/CCheckButton.h"
 #include "tessel/controls/CColorButton.h"
@@ -254,6 +257,21 @@ TEST_F(DeviceWidgetTest, BatteryGaugeAtItsEdges) {
     EXPECT_EQ(Rgb(h, 101, 101), c.fill ? 0x00FF00u : 0x404040u) << c.level;
     EXPECT_EQ(Rgb(h, 100 + 54 + 5 + 6, 115), c.icon ? 0xFFFF00u : Rgb(h, 190, 128)) << c.level;
   }
+}
+
+// The device worker reports the level from its own thread while the window paints.
+TEST_F(DeviceWidgetTest, BatteryLevelSetFromAnotherThreadWhileThePagePaints) {
+  auto* battery = static_cast<BatteryCtrl*>(dialog.CreateControl(L"BatteryCtrl", 15, CRect(100, 100, 200, 130)));
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < 300; ++i) battery->SetBatteryInfo(i % 101, i % 7 == 0);
+    done = true;
+  });
+  while (!done) Repaint(h);
+  worker.join();
+  Repaint(h);
+  EXPECT_EQ(battery->GetLevel(), 299 % 101);
+  EXPECT_EQ(battery->GetTitle(), L"97%");
 }
 
 TEST_F(DeviceWidgetTest, DeviceListCurrentTypeAndAListEmptiedUnderThePointer) {
