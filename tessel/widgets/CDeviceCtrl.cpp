@@ -65,7 +65,10 @@ int CDeviceCtrl::GetConnectCount() const {
 }
 
 void CDeviceCtrl::SetSelectItem(int) {
-  m_current = 0;
+  {
+    std::lock_guard<std::mutex> g(m_itemLock);
+    m_current = 0;
+  }
   UpdateControl(1);
 }
 
@@ -77,6 +80,11 @@ void CDeviceCtrl::ClearList() {
     m_current = m_hoverRow = -1;
   }
   UpdateControl(1);
+}
+
+int CDeviceCtrl::GetCurrentIndex() const {
+  std::lock_guard<std::mutex> g(m_itemLock);
+  return m_current;
 }
 
 int CDeviceCtrl::GetItemCount() const {

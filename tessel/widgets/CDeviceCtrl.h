@@ -2,7 +2,8 @@
 // The list of devices: rows 38 pixels high at a pitch of 43, first every connected device
 // (skin frame 0, name in the text colour), then every catalogued device that is inactive
 // (frame 3, grey name); hidden devices take no row. A press on a row makes its device the
-// current one and notifies code 1 (row, 0).
+// current one and notifies code 1 (row, 0). The device worker may change the list from its
+// own thread; the rows, the counts and the current index are kept under the list's lock.
 
 #include <mutex>
 #include <vector>
@@ -33,7 +34,7 @@ class CDeviceCtrl : public MControlFont {
   void SetSelectItem(int);
   void ClearList();
   int GetItemCount() const;
-  int GetCurrentIndex() const { return m_current; }
+  int GetCurrentIndex() const;
   int GetHoverRow() const { return m_hoverRow; }
   // The rows drawn, top to bottom: the device index of each.
   std::vector<int> GetRowOrder() const;
