@@ -24,8 +24,7 @@ UpgradeButton::UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t
     : MButton(parent, id, rect, title, visible, enabled) {}
 
 void UpgradeButton::SetUpgradeStatus(int status) {
-  if (status == m_status) return;
-  m_status = status;
+  if (m_status.exchange(status) == status) return;
   UpdateControl(1);
 }
 

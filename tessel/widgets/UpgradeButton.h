@@ -2,6 +2,8 @@
 // The update button: a push button that, while an update is waiting (status not 0), shows
 // a red badge with "1" at its top-right corner in every state.
 
+#include <atomic>
+
 #include "tessel/controls/MButton.h"
 
 namespace Tessel {
@@ -20,7 +22,7 @@ class UpgradeButton : public MButton {
   void DrawState(HDC& cache, const CRect& slice, int state) override;
 
  private:
-  int m_status = 0;
+  std::atomic<int> m_status{0};  // set by the update check on the worker's thread
 };
 
 // A button with an icon strip and a download's progress, shown as "N%" in its text
