@@ -14,7 +14,7 @@ const ControlFactory::Registration kRow{
         L"MouseCtrl", ControlFactory::kPanelFactory)};
 
 constexpr Color kLit = 0xFFFFFFFF, kDim = 0xFF6D6D6D, kLitText = 0xFF050505, kText = 0xFFFFFFFF;
-constexpr int kLabelCorner = 6;
+constexpr int kCalloutCorner = 6;
 
 int Scaled(int v, float s) { return static_cast<int>(std::lround(v * s)); }
 
@@ -130,7 +130,7 @@ void MouseCtrl::DrawControl(HDC& dc, CRect) {
       MRender::DrawEllipse(cache, geo.dot, lit ? kLit : kDim, 1, true, lit ? kLit : kDim);
       CRect label = geo.label;
       label.OffsetRect(x, y);
-      DrawSkinFrame(cache, label, lit ? 1 : 0, kLabelCorner);
+      DrawSkinFrame(cache, label, lit ? 1 : 0, kCalloutCorner);
       const CString& text = m_items[i].text;
       if (text.find(L"Button") != CString::npos) label.OffsetRect(0, -1);
       MRender::DrawString(cache, label, text.c_str(), font, lit ? kLitText : kText, DT_CENTER, DT_VCENTER);
