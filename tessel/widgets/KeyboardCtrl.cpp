@@ -232,7 +232,8 @@ int KeyboardCtrl::OnControlTimer() {
     m_tick = 0;
     m_frame = (m_frame + 1) % m_frameCount;
   }
-  UpdateControl(0);
+  // Only the keys' outlines change: the area they cover is all that is painted again.
+  UpdateControl(KeysArea(), 0, 0);
   return 1;
 }
 
@@ -330,6 +331,17 @@ void KeyboardCtrl::DrawKeys(HDC dc, int ox, int oy) {
     cairo_mask_surface(dc, mask, m_rect.left, m_rect.top);
     cairo_restore(dc);
   }
+}
+
+CRect KeyboardCtrl::KeysArea() const {
+  CRect area;
+  {
+    std::lock_guard<std::mutex> g(m_itemLock);
+    for (const auto& k : m_keys) area.UnionRect(area, KeyWindowRect(*k));
+  }
+  area.InflateRect(static_cast<int>(kPen), static_cast<int>(kPen));
+  CRect inside;
+  return inside.IntersectRect(area, m_rect) ? inside : m_rect;
 }
 
 cairo_surface_t* KeyboardCtrl::OutlineMask(int ox, int oy) {

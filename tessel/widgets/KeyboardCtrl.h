@@ -115,6 +115,8 @@ class KeyboardCtrl : public MPanel {
   void EndDrag();
   void RepaintUnlessAnimating();
   void DrawKeys(HDC dc, int ox, int oy);
+  // The keys' window rectangles with their outlines, within the control.
+  CRect KeysArea() const;
   // Every key's outline at full strength, relative to the control (rebuilt when the keys or
   // their place change); each paint colours it key by key.
   cairo_surface_t* OutlineMask(int ox, int oy);
