@@ -227,6 +227,10 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
     command.kind = verb == "live" ? CommandKind::kLive : sub == "area" ? CommandKind::kLightArea : CommandKind::kLightSet;
     return ParseLightWords(words, command.light, error);
   }
+  if (verb == "autostart" || verb == "pointer") {
+    command.kind = CommandKind::kDesktop;
+    return ParseDesktopCommand(words, command.desktop, error);
+  }
   if (verb == "update") {
     command.kind = CommandKind::kUpdate;
     if (words.size() == 2 && sub == "firmware") return command.firmware = true, true;
@@ -292,7 +296,9 @@ int Reset(DeviceSession& session, std::ostream& out, std::ostream& err) {
 }
 
 // Commands that read or write the settings database; they cannot run without it.
-bool UsesSettings(CommandKind kind) { return kind != CommandKind::kStatus && kind != CommandKind::kUpdate; }
+bool UsesSettings(CommandKind kind) {
+  return kind != CommandKind::kStatus && kind != CommandKind::kUpdate && kind != CommandKind::kDesktop;
+}
 
 int Status(DeviceSession& session, std::ostream& out) {
   const DeviceStatus status = ReadDeviceStatus(session);
@@ -460,6 +466,7 @@ std::string UsageText() {
          "  light area N #RRGGBB        colour of area N (1-6) of the six-area mode (stored only)\n"
          "  live music|screen --frames N\n"
          "                              send N live frames from the audio output or the screen (cable)\n"
+         + std::string(kDesktopUsage) +
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
          "exit status: 0 done, 1 usage error, 2 no mouse (or update server, or screen) reached, 3 refused\n"
@@ -532,6 +539,8 @@ int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostrea
       return RunLive(command.light, session, out, err);
     case CommandKind::kMacro:
       return RunMacroCommand(command.macro, session, out, err);
+    case CommandKind::kDesktop:
+      return RunDesktopCommand(command.desktop, session.Env(), out, err);
   }
   return kExitUsage;
 }

@@ -13,10 +13,8 @@ const bool kPendingRegistered = [] {
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MComboBox", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MListBox", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CComboBoxList", kNoTitle, kEnabledOne, kDialogFactory),
       Pending(L"MenuItem", kTitle, kEnabledOne, kBothFactories),
-      Pending(L"DListBox", kNoTitle, kNoEnabled, kPanelFactory),
   };
   for (const Row& row : rows) Register(row);
   return true;

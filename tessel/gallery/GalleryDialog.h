@@ -27,7 +27,8 @@ enum ControlId : UINT {
   kIdPageButtons = 51,
   kIdPageRanges = 52,
   kIdPagePictures = 53,
-  kIdPageDevice = 55,  // after the combo and menu page (54)
+  kIdPageEditAndLists = 54,
+  kIdPageDevice = 55,
   kIdPageMacro = 56,
   // Overview
   kIdOpenChild = 100,
@@ -43,6 +44,11 @@ enum ControlId : UINT {
   kIdProgress = 310,
   // Pictures
   kIdSlidingPicture = 431,
+  // Edit fields and lists
+  kIdEditName = 600,
+  kIdEditDelay = 601,
+  kIdProfileList = 610,
+  kIdLongList = 611,
   // Device widgets
   kIdMousePicture = 700,
   kIdMouseCallouts = 701,
@@ -94,6 +100,8 @@ class GalleryDialog : public MDialog {
   void BuildButtons(MPanel& page);
   void BuildRanges(MPanel& page);
   void BuildPictures(MPanel& page);
+  void BuildEditAndLists(MPanel& page);
+  void OnEditPageMessage(UINT id, UINT code, UINT wParam, LONG lParam);
   void BuildDevice(MPanel& page);
   void BuildMacro(MPanel& page);
   void OpenChild();

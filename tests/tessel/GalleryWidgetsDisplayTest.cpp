@@ -2,21 +2,26 @@
 // call-out, a DPI tile's value area and swatch, the colour wheel's ring, a key tile and a
 // delay edited in place, compared by what the gallery prints and what the screen shows.
 
-#include <filesystem>
+#include <fstream>
 #include <regex>
 
-#include "GalleryHarness.h"
+#include "GalleryXvfb.h"
 
 namespace tessel_test {
 namespace {
 
-// The tab positions of the two pages: after the combo and menu page when the gallery has
-// it (its source is in the tree).
-int PageAfterControls(int offset) {
-  const bool popups = std::filesystem::exists(std::string(CORVID_SOURCE_DIR) + "/tessel/gallery/GalleryPopupPage.cpp");
-  return 4 + (popups ? 1 : 0) + offset;
+// A page's tab position: the gallery adds its pages in the order its main dialog builds them.
+int PagePosition(const std::string& builder) {
+  std::ifstream source(std::string(CORVID_SOURCE_DIR) + "/tessel/gallery/GalleryDialog.cpp");
+  int position = 0;
+  for (std::string line; std::getline(source, line);) {
+    if (line.find("*AddPage(") == std::string::npos) continue;
+    if (line.find(builder + "(") != std::string::npos) return position;
+    ++position;
+  }
+  return -1;
 }
-const int kDevicePage = PageAfterControls(0), kMacroPage = PageAfterControls(1);
+const int kDevicePage = PagePosition("BuildDevice"), kMacroPage = PagePosition("BuildMacro");
 
 class GalleryWidgetsOnXvfbTest : public GalleryOnXvfbTest {
  protected:
