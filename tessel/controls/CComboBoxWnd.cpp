@@ -8,8 +8,8 @@ constexpr COLORREF kColourKey = 0xF1F1F1;
 
 }  // namespace
 
-CComboBoxWnd::CComboBoxWnd(MObject* combo, std::vector<ComboItem> items, Color textColour)
-    : m_items(std::move(items)), m_textColour(textColour) {
+CComboBoxWnd::CComboBoxWnd(MObject* combo, std::vector<ComboItem> items, Color textColour, Font font)
+    : m_items(std::move(items)), m_textColour(textColour), m_font(std::move(font)) {
   m_parentObject = combo;
   SetColorKey(kColourKey);
 }
@@ -40,6 +40,7 @@ void CComboBoxWnd::InitUI(CRect client) {
   auto* list = static_cast<CComboBoxList*>(CreateControl(L"CComboBoxList", kListId, inner));
   if (!list) return;
   list->SetTextColor(m_textColour);
+  list->SetFont(m_font.family.c_str(), m_font.size, m_font.style);
   list->SetItems(std::move(m_items));
 }
 

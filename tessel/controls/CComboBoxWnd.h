@@ -17,8 +17,9 @@ class CComboBoxWnd : public MPopupWnd {
   static constexpr UINT kClosedCode = 22;
   static constexpr int kInsetX = 3, kInsetY = 6;
 
-  // `combo` hears the choice and the close (it may be null).
-  CComboBoxWnd(MObject* combo, std::vector<ComboItem> items, Color textColour);
+  // `combo` hears the choice and the close (it may be null). The rows are drawn in the
+  // field's text colour and font.
+  CComboBoxWnd(MObject* combo, std::vector<ComboItem> items, Color textColour, Font font);
 
   const wchar_t* GetWindowClassName() const override { return L"ComboWnd"; }
   const wchar_t* GetClassNameW() const override { return L"CComboBoxWnd"; }
@@ -36,6 +37,7 @@ class CComboBoxWnd : public MPopupWnd {
  private:
   std::vector<ComboItem> m_items;
   Color m_textColour;
+  Font m_font;
   CString m_backImage;
   UINT m_backId = 0;
   CString m_backType;

@@ -230,7 +230,8 @@ int MComboBox::OpenList() {
   CRect screen(m_rect.left, m_rect.bottom + kPopupGap, m_rect.right,
                m_rect.bottom + kPopupGap + PopupHeight(static_cast<int>(items.size())));
   window->ClientToScreen(screen);
-  auto popup = std::make_unique<CComboBoxWnd>(this, std::move(items), m_textColor);
+  auto popup = std::make_unique<CComboBoxWnd>(this, std::move(items), m_textColor,
+                                              Font{m_fontName, m_fontSize, m_fontStyle});
   popup->SetListLook(m_backImage, m_backId, m_backType, m_scrollV, m_scrollH);
   m_popup = popup.release();
   m_open = 1;

@@ -27,6 +27,7 @@ enum ControlId : UINT {
   kIdPageButtons = 51,
   kIdPageRanges = 52,
   kIdPagePictures = 53,
+  kIdPagePopups = 54,
   // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
@@ -41,6 +42,13 @@ enum ControlId : UINT {
   kIdProgress = 310,
   // Pictures
   kIdSlidingPicture = 431,
+  // Combo and menu
+  kIdRateCombo = 500,
+  kIdProfileCombo = 501,
+  kIdOpenMenu = 510,
+  kIdMenuShow = 521,
+  kIdMenuAutostart = 522,
+  kIdMenuExit = 523,
   kIdChildOk = 200,
 };
 
@@ -77,6 +85,10 @@ class GalleryDialog : public MDialog {
   void BuildButtons(MPanel& page);
   void BuildRanges(MPanel& page);
   void BuildPictures(MPanel& page);
+  void BuildPopups(MPanel& page);
+  void OnPopupPageNotify(UINT id, UINT code);
+  // The popup page's own window messages (opening the menu, the menu's notifications).
+  bool OnPopupPageMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void OpenChild();
   void OpenPopup();
   void Status(const std::wstring& text);
