@@ -1,0 +1,270 @@
+#pragma once
+// The gallery program on a private Xvfb server, shared by the display tests: starting and
+// stopping processes, reading their output, screenshots of the root window, comparing a
+// screen region with a skin frame, and a fixture that starts Xvfb (skipping the test when
+// Xvfb, xdotool or ImageMagick's import is not installed).
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "XOutsider.h"
+
+extern char** environ;
+
+namespace tessel_test {
+
+const std::string kGallery = std::string(CORVID_PROGRAM_DIR) + "tessel-gallery";
+const std::string kSkins = std::string(CORVID_PROGRAM_DIR) + "skins/theme1/";
+constexpr int kWidth = 1200, kHeight = 720;
+
+inline std::string FindTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+// Polls `done` until it holds or the deadline passes; the deadline only bounds a broken run.
+inline bool WaitFor(const std::function<bool()>& done, int seconds = 5) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return done();
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A child process with its output in a file; killed when the object goes.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::string& display, const std::string& output) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("TESSEL_BACKEND=", 0) == 0) continue;
+      env.push_back(entry);
+    }
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Process() { Kill(); }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // True once the process has ended; its exit status is then in `status`.
+  bool Exited(int* status = nullptr) {
+    if (pid_ <= 0) return true;
+    int st = 0;
+    if (waitpid(pid_, &st, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    exitStatus_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    if (status) *status = exitStatus_;
+    return true;
+  }
+  int ExitStatus() const { return exitStatus_; }
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!WaitFor([&] { return Exited(); }, 3)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int exitStatus_ = -1;
+};
+
+// Runs a short command with the display set and answers its standard output.
+inline std::string RunOn(const std::string& display, const std::string& command) {
+  const std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(full.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+struct Png {
+  cairo_surface_t* surface = nullptr;
+  explicit Png(const std::string& path) {
+    surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      surface = nullptr;
+    }
+  }
+  ~Png() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+  int Width() const { return surface ? cairo_image_surface_get_width(surface) : 0; }
+  int Height() const { return surface ? cairo_image_surface_get_height(surface) : 0; }
+  // 0xRRGGBB; the pictures compared here are opaque where they are sampled.
+  uint32_t Rgb(int x, int y) const { return Argb(x, y) & 0xFFFFFF; }
+  uint32_t Argb(int x, int y) const {
+    cairo_surface_flush(surface);
+    const auto* row = cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+  }
+};
+
+inline bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
+  for (int shift = 0; shift < 24; shift += 8)
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+      return false;
+  return true;
+}
+
+// Compares a region of the screen with one frame of a skin strip wherever the frame is opaque
+// (elsewhere the window's background shows through). Answers the mismatches; `opaque`
+// receives how many pixels were compared.
+inline int FrameMismatches(const Png& screen, int x, int y, const Png& strip, int frameX, int w, int h, int* opaque) {
+  int mismatches = 0;
+  *opaque = 0;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      if ((strip.Argb(frameX + i, j) >> 24) != 0xFF) continue;
+      ++*opaque;
+      if (!Near(screen.Rgb(x + i, y + j), strip.Rgb(frameX + i, j))) ++mismatches;
+    }
+  return mismatches;
+}
+
+inline std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("tessel-" + std::to_string(getpid()) + "-" + name)).string();
+}
+
+class GalleryOnXvfbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string xvfb = FindTool("Xvfb");
+    if (xvfb.empty() || FindTool("xdotool").empty() || FindTool("import").empty())
+      GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
+    for (int n = 90; n <= 99 && !server_; ++n) {
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
+      display_ = ":" + std::to_string(n);
+      auto server = std::make_unique<Process>(
+          std::vector<std::string>{xvfb, display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, "",
+          TempPath("xvfb.log"));
+      const bool up = WaitFor([&] {
+        return server->Exited() || !RunOn(display_, "xdotool getdisplaygeometry").empty();
+      });
+      if (up && !server->Exited()) server_ = std::move(server);
+    }
+    if (!server_) GTEST_SKIP() << "no free display number in :90-:99 for Xvfb";
+  }
+
+  void TearDown() override {
+    gallery_.reset();
+    server_.reset();
+    std::remove(TempPath("xvfb.log").c_str());
+    std::remove(TempPath("gallery.log").c_str());
+    std::remove(TempPath("root.png").c_str());
+  }
+
+  void StartGallery(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv{kGallery, "--exit-after", "30000"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    gallery_ = std::make_unique<Process>(argv, display_, TempPath("gallery.log"));
+    ASSERT_TRUE(gallery_->Started());
+  }
+  std::string Output() const { return ReadFile(TempPath("gallery.log")); }
+  // Sanitizer builds on a busy machine start slowly; the deadline only bounds a broken run.
+  bool Said(const std::string& line) {
+    return WaitFor([&] { return Output().find(line + "\n") != std::string::npos; }, 20);
+  }
+  // The id of the window with exactly this title, empty while there is none.
+  std::string FindWindow(const std::string& title) {
+    std::string id;
+    WaitFor([&] {
+      id = RunOn(display_, "xdotool search --name '^" + title + "$'");
+      return !id.empty();
+    });
+    return id.substr(0, id.find('\n'));
+  }
+  struct Geometry {
+    int x = -1, y = -1, width = 0, height = 0;
+  };
+  Geometry GeometryOf(const std::string& id) {
+    const std::string text = RunOn(display_, "xdotool getwindowgeometry " + id);
+    std::smatch m;
+    Geometry g;
+    if (std::regex_search(text, m, std::regex(R"(Position: (-?\d+),(-?\d+))")))
+      g.x = std::stoi(m[1]), g.y = std::stoi(m[2]);
+    if (std::regex_search(text, m, std::regex(R"(Geometry: (\d+)x(\d+))")))
+      g.width = std::stoi(m[1]), g.height = std::stoi(m[2]);
+    return g;
+  }
+  void Click(int x, int y) {
+    RunOn(display_, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  void MoveTo(int x, int y) { RunOn(display_, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+  // Whether a window with exactly this title is mapped and viewable, waited for.
+  bool Shown(const std::string& title, bool shown = true) {
+    return WaitFor([&] {
+      return RunOn(display_, "xdotool search --onlyvisible --name '^" + title + "$'").empty() != shown;
+    });
+  }
+  size_t Count(const std::string& line) {
+    const std::string out = Output();
+    size_t n = 0;
+    for (size_t at = out.find(line + "\n"); at != std::string::npos; at = out.find(line + "\n", at + 1)) ++n;
+    return n;
+  }
+  // What a window manager does: ask a window to close; or another client destroys it.
+  void AskToClose(const std::string& id) { ASSERT_TRUE(AskWindowToClose(display_, std::stoul(id))); }
+  void DestroyFromOutside(const std::string& id) { ASSERT_TRUE(DestroyWindowFromOutside(display_, std::stoul(id))); }
+
+  std::string display_;
+  std::unique_ptr<Process> server_;
+  std::unique_ptr<Process> gallery_;
+};
+
+}  // namespace tessel_test
