@@ -264,6 +264,18 @@ TEST_F(ComboBoxTest, AParentThatRemovesTheComboBoxOnTheChoiceLeavesNothingDangli
   Pump();
 }
 
+TEST_F(ComboBoxTest, ARowDeletedWhileTheListIsOpenIsNoChoice) {
+  Fill(3);
+  HWND popup = OpenPopup();
+  ASSERT_TRUE(popup);
+  combo->DeleteItem(2);
+  ClickRow(popup, 2);  // the open list still shows the row it copied
+  EXPECT_TRUE(ComboNotes().empty());
+  EXPECT_EQ(combo->GetCurSel(), -1);
+  EXPECT_FALSE(Win::IsWindow(popup));
+  EXPECT_FALSE(combo->IsOpen());
+}
+
 TEST_F(ComboBoxTest, AnEmptyListOpensAsItsPaddingAndReportsNothing) {
   HWND popup = OpenPopup();
   ASSERT_TRUE(popup);
