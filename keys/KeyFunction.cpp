@@ -14,13 +14,14 @@ constexpr std::array<FunctionTypeEntry, 5> kButtonPageTypes{{
     {KeyFunctionType::Shortcut, 209},
 }};
 
-constexpr std::array<FunctionCode, 6> kMouseFunctions{{
+constexpr std::array<FunctionCode, 7> kMouseFunctions{{
     {208, 820, L"Left button"},
     {209, 821, L"Right button"},
     {210, 822, L"Middle button*"},
     {211, 823, L"Backward"},
     {212, 824, L"Forward"},
     {213, 835, L"DPI+"},
+    {214, 836, L"DPI-"},  // so the DPI- button can be given its own function back
 }};
 
 // The list order is the page's, not the code order.

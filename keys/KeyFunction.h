@@ -96,9 +96,9 @@ KeyAssignmentRecord MakeButtonAssignment(int32_t profile, int32_t button, KeyFun
 
 // Where the button page's two lists stand for a button: the position in the type list and
 // in the type's value list, -1 where nothing is selected. Without a row the first type
-// (mouse functions) and the button's own position (208 first, 209 second, ...; 214 has no
-// item there) are selected. Keyboard keys show their name in the capture field and macros
-// are found by the page in its own list of stored macros, so both give value -1.
+// (mouse functions) and the button's own position (208 first, 209 second, ...) are selected.
+// Keyboard keys show their name in the capture field and macros are found by the page in
+// its own list of stored macros, so both give value -1.
 struct ButtonPageSelection {
   int type_index = -1;
   int value_index = -1;

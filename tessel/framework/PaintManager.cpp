@@ -31,6 +31,18 @@ bool IsMouseMessage(UINT msg) {
   return msg == WM_MOUSEMOVE || (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) || msg == WM_MOUSEWHEEL;
 }
 
+// A cache entry for an image cut into `count` frames side by side; none when it did not load.
+std::unique_ptr<ImgResInfo> FramedImage(std::unique_ptr<Image> image, int count) {
+  if (!image) return nullptr;
+  auto info = std::make_unique<ImgResInfo>();
+  // A count below 1 would divide by zero; such a request means one frame.
+  info->nFrameCount = std::max(count, 1);
+  info->nFrameWidth = image->GetWidth() / info->nFrameCount;
+  info->nFrameHeight = image->GetHeight();
+  info->pImage = std::move(image);
+  return info;
+}
+
 }  // namespace
 
 PaintManager::PaintManager() = default;
@@ -897,15 +909,9 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* file, int count) {
   RLock g(m_imageLock);
   auto it = m_fileImages.find(file);
   if (it != m_fileImages.end() && it->second->pImage) return it->second.get();
-  auto image = MRender::LoadImageFromFile(Manager::SkinPath(file));
-  if (!image) return nullptr;
-  auto info = std::make_unique<ImgResInfo>();
-  // A count below 1 would divide by zero; such a request means one frame.
-  info->nFrameCount = std::max(count, 1);
-  info->nFrameWidth = image->GetWidth() / info->nFrameCount;
-  info->nFrameHeight = image->GetHeight();
+  auto info = FramedImage(MRender::LoadImageFromFile(Manager::SkinPath(file)), count);
+  if (!info) return nullptr;
   info->strFile = file;
-  info->pImage = std::move(image);
   ImgResInfo* raw = info.get();
   m_fileImages[file] = std::move(info);
   return raw;
@@ -916,14 +922,10 @@ ImgResInfo* PaintManager::AddImgResInfo(UINT id, const CString& type, int count,
   auto& map = fromProgram ? m_programImages : m_libraryImages;
   auto it = map.find(id);
   if (it != map.end() && it->second->pImage) return it->second.get();
-  auto image = MRender::LoadImageFromIDResource(id, type, fromProgram ? Manager::GetInstance() : MRender::LibraryInstance());
-  if (!image) return nullptr;
-  auto info = std::make_unique<ImgResInfo>();
-  info->nFrameCount = std::max(count, 1);
-  info->nFrameWidth = image->GetWidth() / info->nFrameCount;
-  info->nFrameHeight = image->GetHeight();
+  auto info = FramedImage(
+      MRender::LoadImageFromIDResource(id, type, fromProgram ? Manager::GetInstance() : MRender::LibraryInstance()), count);
+  if (!info) return nullptr;
   info->uResID = id;
-  info->pImage = std::move(image);
   ImgResInfo* raw = info.get();
   map[id] = std::move(info);
   return raw;

@@ -15,6 +15,17 @@ void SetColour(cairo_t* cr, uint32_t argb) {
                         (argb >> 24) / 255.0);
 }
 
+// Fills the current path when asked, then outlines it.
+void FillAndStroke(cairo_t* cr, Color border, float penWidth, bool fill, Color fillColour) {
+  if (fill) {
+    SetColour(cr, fillColour.GetValue());
+    cairo_fill_preserve(cr);
+  }
+  SetColour(cr, border.GetValue());
+  cairo_set_line_width(cr, penWidth);
+  cairo_stroke(cr);
+}
+
 // The library's own images: the default scroll-bar strips, drawn rather than shipped.
 cairo_surface_t* BuiltInScrollImage(UINT id) {
   const bool horizontal = id == 101;
@@ -313,13 +324,7 @@ void MRender::DrawRoundRectange(HDC dc, float x, float y, float w, float h, floa
   corner(x + rx, y + h - ry, M_PI / 2, M_PI);
   corner(x + rx, y + ry, M_PI, 3 * M_PI / 2);
   cairo_close_path(dc);
-  if (fill) {
-    SetColour(dc, fillColour.GetValue());
-    cairo_fill_preserve(dc);
-  }
-  SetColour(dc, border.GetValue());
-  cairo_set_line_width(dc, penWidth);
-  cairo_stroke(dc);
+  FillAndStroke(dc, border, penWidth, fill, fillColour);
   cairo_restore(dc);
 }
 
@@ -332,13 +337,7 @@ void MRender::DrawEllipse(HDC dc, const CRect& rect, Color border, float penWidt
   cairo_scale(dc, rect.Width() / 2.0, rect.Height() / 2.0);
   cairo_arc(dc, 0, 0, 1, 0, 2 * M_PI);
   cairo_restore(dc);
-  if (fill) {
-    SetColour(dc, fillColour.GetValue());
-    cairo_fill_preserve(dc);
-  }
-  SetColour(dc, border.GetValue());
-  cairo_set_line_width(dc, penWidth);
-  cairo_stroke(dc);
+  FillAndStroke(dc, border, penWidth, fill, fillColour);
   cairo_restore(dc);
 }
 

@@ -139,7 +139,7 @@ TEST(CtlBadInput, RefusedBeforeAnythingIsStoredOrSent) {
       "dpi set 3 150",          "dpi set 3 20000", "dpi set 3 2450",        "dpi select 0",
       "dpi select 9",           "dpi colour 1 7",  "rate 300",              "rate fast",
       "wake 3",                 "button assign 215 mouse 208",              "button assign 212 shortcut 16",
-      "button assign 212 media 200",               "button assign 212 mouse 214",
+      "button assign 212 media 200",               "button assign 212 mouse 215",
       "button assign 212 key NoSuchKey",           "button assign 212 key 232",
       "button assign 212 teleport 1",              "profile activate 0",    "reset",
       "frobnicate",             "",                "dpi set 3",             "--virtual-mouse=usb status",

@@ -22,10 +22,11 @@ TEST(ButtonPageTypes, OfferFiveTypesInPageOrder) {
 
 TEST(FunctionCodes, ListsValuesAndLabelsInPageOrder) {
   const auto mouse = FunctionCodes(KeyFunctionType::MouseFunction);
-  ASSERT_EQ(mouse.size(), 6u);
+  ASSERT_EQ(mouse.size(), 7u);
   for (size_t i = 0; i < mouse.size(); ++i) EXPECT_EQ(mouse[i].value, 208 + static_cast<int>(i));
   EXPECT_EQ(mouse[0].label, 820);
   EXPECT_EQ(mouse[5].label, 835);
+  EXPECT_EQ(mouse[6].label, 836);
 
   const auto media = FunctionCodes(KeyFunctionType::MediaFunction);
   ASSERT_EQ(media.size(), 18u);
@@ -51,7 +52,9 @@ TEST(FunctionCodes, ListsValuesAndLabelsInPageOrder) {
 TEST(FindFunctionCode, FindsOnlyValuesOfTheGivenType) {
   ASSERT_NE(FindFunctionCode(KeyFunctionType::MediaFunction, 234), nullptr);
   EXPECT_STREQ(FindFunctionCode(KeyFunctionType::MediaFunction, 234)->name, L"Volume +");
-  EXPECT_EQ(FindFunctionCode(KeyFunctionType::MouseFunction, 214), nullptr);  // DPI- is not offered
+  ASSERT_NE(FindFunctionCode(KeyFunctionType::MouseFunction, 214), nullptr);  // DPI- can be given back
+  EXPECT_EQ(FindFunctionCode(KeyFunctionType::MouseFunction, 214)->label, 836);
+  EXPECT_EQ(FindFunctionCode(KeyFunctionType::MouseFunction, 215), nullptr);
   EXPECT_EQ(FindFunctionCode(KeyFunctionType::MouseFunction, 234), nullptr);
   EXPECT_EQ(FindFunctionCode(KeyFunctionType::Shortcut, 0), nullptr);
   EXPECT_EQ(FindFunctionCode(KeyFunctionType::Shortcut, 16), nullptr);
@@ -170,7 +173,7 @@ namespace corvid {
 namespace {
 
 TEST(ShownSelection, FactoryFunctionSelectsTheButtonsOwnCode) {
-  const std::pair<int32_t, int> cases[] = {{208, 0}, {209, 1}, {213, 5}, {214, -1}, {207, -1}};
+  const std::pair<int32_t, int> cases[] = {{208, 0}, {209, 1}, {213, 5}, {214, 6}, {215, -1}, {207, -1}};
   for (auto [button, value_index] : cases) {
     const auto selection = ShownSelection(nullptr, button);
     EXPECT_EQ(selection.type_index, 0) << button;
