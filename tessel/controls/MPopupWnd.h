@@ -32,8 +32,6 @@ class MPopupWnd : public MDialog {
   // Forwards a notification to the parent object; 0 without one.
   LONG SendMessageToParent(UINT id, UINT code, UINT wParam, LONG lParam);
   int IsClosing() const { return m_closing; }
-  // Whether a message of this window is being handled right now.
-  int IsHandlingMessage() const { return m_depth > 0; }
 
   // Deletes this object now, or when its message being handled returns. The window goes
   // with it. For popups that outlive their owner's interest (an orphaned list, a menu).

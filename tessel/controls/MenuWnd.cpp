@@ -178,8 +178,7 @@ void MenuWnd::KeepOnScreen() {
 
 // ---- Choosing ----------------------------------------------------------------------------
 
-LONG MenuWnd::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
-  (void)lParam;
+LONG MenuWnd::OnMessage(UINT id, UINT code, UINT wParam, LONG) {
   if (m_owner && m_notifyMsg) Win::PostMessageW(m_owner, m_notifyMsg, wParam, static_cast<LPARAM>(id));
   if (code == MenuItem::kClickCode) CloseWindow(id);
   return 0;
