@@ -10,17 +10,14 @@ namespace {
 const bool kPendingRegistered = [] {
   const Row rows[] = {
       Pending(L"CSpinButton", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MListBox", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"MPalette", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CColorPalette", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CColorSelect", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"CirclePalette", kNoTitle, kEnabledOne, kBothFactories),
       Pending(L"KeyboardCtrl", kNoTitle, kNoEnabled, kBothFactories),
       Pending(L"KeyFuncControl", kNoTitle, kNoEnabled, kPanelFactory),
-      Pending(L"DListBox", kNoTitle, kNoEnabled, kPanelFactory),
       Pending(L"CRecordList", kNoTitle, kNoEnabled, kPanelFactory),
       Pending(L"CDeviceCtrl", kNoTitle, kEnabledOne, kBothFactories),
       Pending(L"BatteryCtrl", kNoTitle, kEnabledOne, kDialogFactory),

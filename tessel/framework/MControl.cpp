@@ -353,7 +353,7 @@ int MControl::RoutePress(UINT flags, CPoint pt, int (MControl::*route)(UINT, CPo
   if (!Responsive(this)) return 0;
   const CPoint original = pt;
   OnMousePointChange(pt);
-  m_pressedInside = m_rect.PtInRect(pt) ? 1 : 0;
+  m_pressedInside = m_rect.PtInRect(original) ? 1 : 0;
   for (MControl* c : GetControls()) {
     const CPoint cp = PointFor(c, original, pt);
     if (c->PtInRect(cp) && c->IsVisible() && c->IsEnabled() && c->GetRresponse() && HasChild(c))
@@ -420,7 +420,7 @@ int MControl::OnScroll(int kind, UINT down, CPoint pt) {
     const CPoint cp = PointFor(under, original, pt);
     if (under->PtInRect(cp) && under->OnCheckMouseResponse(0, cp) && under->OnScroll(kind, down, cp)) return 1;
   }
-  if (!m_rect.PtInRect(pt)) return 0;
+  if (!m_rect.PtInRect(original)) return 0;  // the window point: a scrolled content point may lie past the bottom
   if (OnControlScroll(kind, down, pt)) return 1;
   for (MControl* c : GetControls()) {
     const CPoint cp = PointFor(c, original, pt);

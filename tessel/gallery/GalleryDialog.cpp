@@ -111,6 +111,7 @@ void GalleryDialog::InitUI(CRect client) {
   BuildButtons(*AddPage(kIdPageButtons, L"Buttons", L"icon\\tab_customkey.png"));
   BuildRanges(*AddPage(kIdPageRanges, L"Sliders, bars and panels", L"icon\\tab_mousedpi.png"));
   BuildPictures(*AddPage(kIdPagePictures, L"Pictures and texts", L"icon\\tab_light.png"));
+  BuildEditAndLists(*AddPage(kIdPageEditAndLists, L"Edit fields and lists", L"icon\\tab_macro.png"));
   BuildPopups(*AddPage(kIdPagePopups, L"Combo boxes and menus", L"icon\\tab_config.png"));
   tabs->SetSelectItem(0);
   tabs->SetSelectItem(m_options.page);
@@ -194,6 +195,7 @@ LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
         if (auto* slide = static_cast<CSliderPicture*>(GetControl(kIdSlidingPicture))) slide->SetRun(1, SLIDER_MODE_LEFT);
       break;
     default:
+      OnEditPageMessage(id, code, wParam, lParam);
       break;
   }
   return 0;

@@ -27,7 +27,8 @@ enum ControlId : UINT {
   kIdPageButtons = 51,
   kIdPageRanges = 52,
   kIdPagePictures = 53,
-  kIdPagePopups = 54,
+  kIdPageEditAndLists = 54,
+  kIdPagePopups = 55,
   // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
@@ -42,6 +43,11 @@ enum ControlId : UINT {
   kIdProgress = 310,
   // Pictures
   kIdSlidingPicture = 431,
+  // Edit fields and lists
+  kIdEditName = 600,
+  kIdEditDelay = 601,
+  kIdProfileList = 610,
+  kIdLongList = 611,
   // Combo and menu
   kIdRateCombo = 500,
   kIdProfileCombo = 501,
@@ -85,6 +91,8 @@ class GalleryDialog : public MDialog {
   void BuildButtons(MPanel& page);
   void BuildRanges(MPanel& page);
   void BuildPictures(MPanel& page);
+  void BuildEditAndLists(MPanel& page);
+  void OnEditPageMessage(UINT id, UINT code, UINT wParam, LONG lParam);
   void BuildPopups(MPanel& page);
   void OnPopupPageNotify(UINT id, UINT code);
   // The popup page's own window messages (opening the menu, the menu's notifications).

@@ -5,6 +5,7 @@
 // --screenshot writes the first painted frame (from the back buffer) as a PNG and exits;
 // with --headless (or no display) it needs no X server at all.
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,9 @@ extern "C" const char* __tsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   using namespace Tessel;
+  // The user's character set, so that an input method (Chinese names) will talk to the edit
+  // window.
+  std::setlocale(LC_CTYPE, "");
   Gallery::GalleryDialog::Options options;
   bool headless = false;
   for (int i = 1; i < argc; ++i) {

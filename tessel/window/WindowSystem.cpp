@@ -1316,6 +1316,16 @@ DWORD GetTickCount() {
 UINT GetDoubleClickTime() { return 500; }
 UINT GetCaretBlinkTime() { return 530; }
 
+// The backend is asked without the lock: reading another program's selection waits for it.
+static Backend& ClipboardBackend() {
+  Lock lock(S().mu);
+  return B();
+}
+
+void SetClipboardText(const std::wstring& text) { ClipboardBackend().SetClipboardNative(text); }
+
+std::wstring GetClipboardText() { return ClipboardBackend().GetClipboardNative(); }
+
 int GetSystemMetrics(int index) {
   Lock lock(S().mu);
   RECT screen = B().ScreenRect();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,20 @@ class Backend {
   virtual void Wake() = 0;
   virtual RECT ScreenRect() = 0;
   virtual RECT WorkArea() { return ScreenRect(); }
+  // The clipboard's text. By default it lives inside the process (the headless clipboard);
+  // a backend with a system clipboard shares it with other programs.
+  virtual void SetClipboardNative(const std::wstring& text) {
+    std::lock_guard<std::mutex> g(clipboardMu_);
+    clipboard_ = text;
+  }
+  virtual std::wstring GetClipboardNative() {
+    std::lock_guard<std::mutex> g(clipboardMu_);
+    return clipboard_;
+  }
+
+ private:
+  std::mutex clipboardMu_;
+  std::wstring clipboard_;
 };
 
 namespace Win {
@@ -157,6 +172,11 @@ bool KillTimer(HWND hwnd, uintptr_t id);
 DWORD GetTickCount();
 UINT GetDoubleClickTime();
 UINT GetCaretBlinkTime();
+
+// Clipboard text (the X CLIPBOARD selection on a display). Reading another program's
+// selection waits for its answer for a moment; empty when there is none.
+void SetClipboardText(const std::wstring& text);
+std::wstring GetClipboardText();
 
 // Screen.
 int GetSystemMetrics(int index);

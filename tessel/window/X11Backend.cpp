@@ -72,19 +72,26 @@ class X11Native final : public Backend {
                            "_NET_WM_MOVERESIZE", "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK",
                            "_NET_ACTIVE_WINDOW", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
                            "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_PID",
-                           "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"};
+                           "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "CLIPBOARD", "TARGETS", "TEXT",
+                           "TESSEL_SELECTION"};
     static_assert(sizeof names / sizeof *names == kAtomCount);
     XInternAtoms(display_, const_cast<char**>(names), kAtomCount, False, atoms_);
     ChooseVisual();
+    // The clipboard is owned and read through a window of its own that is never shown.
+    clipboardWindow_ = XCreateSimpleWindow(display_, root_, -10, -10, 1, 1, 0, 0, 0);
+    OpenInputMethod();
   }
 
   ~X11Native() override {
     for (auto& [hwnd, win] : windows_) {
+      if (win.ic) XDestroyIC(win.ic);
       XFreeGC(display_, win.gc);
       XDestroyWindow(display_, win.xid);
     }
     for (auto& [id, cursor] : cursors_) XFreeCursor(display_, cursor);
     if (argbColormap_) XFreeColormap(display_, argbColormap_);
+    if (im_) XCloseIM(im_);
+    XDestroyWindow(display_, clipboardWindow_);
     XCloseDisplay(display_);
     close(wakeRead_);
     close(wakeWrite_);
@@ -126,6 +133,7 @@ class X11Native final : public Backend {
     win.visual = visual;
     win.popup = params.popup;
     win.rect = r;
+    win.ic = CreateInputContext(xid, attrs.event_mask);
     if (!params.popup) DecorateManaged(xid, params);
     SetTitleLocked(xid, params.title);
     windows_[hwnd] = win;
@@ -144,6 +152,7 @@ class X11Native final : public Backend {
       XUngrabKeyboard(display_, CurrentTime);
     }
     if (!grabbed_ && !popupGrab_) XUngrabPointer(display_, CurrentTime);
+    if (it->second.ic) XDestroyIC(it->second.ic);
     XFreeGC(display_, it->second.gc);
     if (!it->second.gone) XDestroyWindow(display_, it->second.xid);
     byXid_.erase(it->second.xid);
@@ -334,6 +343,7 @@ class X11Native final : public Backend {
   void SetPopupGrab(HWND hwnd) override {
     std::lock_guard<std::mutex> g(mu_);
     if (popupGrab_ && popupGrab_ != hwnd) {
+      if (NativeWindow* old = Lookup(popupGrab_); old && old->ic) XUnsetICFocus(old->ic);
       XUngrabKeyboard(display_, CurrentTime);
       if (!grabbed_) XUngrabPointer(display_, CurrentTime);
     }
@@ -433,6 +443,10 @@ class X11Native final : public Backend {
     kNetWmPid,
     kNetWmState,
     kNetWmStateAbove,
+    kClipboard,
+    kTargets,
+    kText,
+    kTesselSelection,
     kAtomCount
   };
 
@@ -441,6 +455,7 @@ class X11Native final : public Backend {
     GC gc = nullptr;
     int depth = 24;
     Visual* visual = nullptr;
+    XIC ic = nullptr;  // the input method's context, null without one
     bool popup = false;
     bool mapped = false;
     bool wantMapped = false;
@@ -465,6 +480,7 @@ class X11Native final : public Backend {
     bool down = false;
     UINT vk = 0;
     wchar_t character = 0;
+    std::wstring moreText;   // what an input method committed after `character`
     unsigned long time = 0;  // the server's timestamp of a button event
   };
 
@@ -606,6 +622,9 @@ class X11Native final : public Backend {
     win.grabOnMap = false;
     if (win.gone) return;
     XGrabKeyboard(display_, win.xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    // The popup never gets the X focus (the grab brings it the keys): its input method
+    // context is told by hand that typing goes there now.
+    if (win.ic) XSetICFocus(win.ic);
     GrabPointer(win);
   }
 
@@ -647,6 +666,8 @@ class X11Native final : public Backend {
     while (XPending(display_) > 0) {
       XEvent ev;
       XNextEvent(display_, &ev);
+      // Keys that are part of a composition belong to the input method.
+      if (XFilterEvent(&ev, None)) continue;
       Translate(ev, batch);
     }
     // A burst of configure events (a window being dragged) needs only its last one; a window
@@ -670,6 +691,10 @@ class X11Native final : public Backend {
   void Translate(XEvent& ev, std::vector<Raw>& out) {
     if (ev.type == MappingNotify) {
       XRefreshKeyboardMapping(&ev.xmapping);
+      return;
+    }
+    if (ev.xany.window == clipboardWindow_) {
+      AnswerClipboard(ev);
       return;
     }
     const HWND hwnd = HwndOf(ev.xany.window);
@@ -714,11 +739,17 @@ class X11Native final : public Backend {
         raw.kind = Raw::kKey;
         raw.down = ev.type == KeyPress;
         raw.vk = X11Backend::VirtualKeyOf(XLookupKeysym(&ev.xkey, 0));
-        char text[8] = {};
         KeySym typed = NoSymbol;
-        const int n = XLookupString(&ev.xkey, text, sizeof text, &typed, nullptr);
-        const wchar_t character = n == 1 ? static_cast<wchar_t>(static_cast<unsigned char>(text[0]))
-                                         : X11Backend::CharacterOf(typed);
+        std::wstring text;
+        if (raw.down && win->ic) {
+          text = LookupWithInputMethod(win->ic, ev.xkey, &typed);
+        } else {
+          char latin1[8] = {};
+          const int n = XLookupString(&ev.xkey, latin1, sizeof latin1, &typed, nullptr);
+          if (n == 1) text = static_cast<wchar_t>(static_cast<unsigned char>(latin1[0]));
+        }
+        const wchar_t character = !text.empty() ? text[0] : X11Backend::CharacterOf(typed);
+        if (text.size() > 1) raw.moreText = text.substr(1);
         // A key with no virtual-key name (an 'ä' on a German layout) still types its character.
         if (!raw.vk && character) raw.vk = kVkPacket;
         if (!raw.vk) return;
@@ -730,6 +761,8 @@ class X11Native final : public Backend {
         if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) return;
         if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior) return;
         raw.kind = ev.type == FocusIn ? Raw::kFocusIn : Raw::kFocusOut;
+        if (win->ic && ev.type == FocusIn) XSetICFocus(win->ic);
+        if (win->ic && ev.type == FocusOut) XUnsetICFocus(win->ic);
         break;
       case ConfigureNotify: {
         Window child = 0;
@@ -839,6 +872,11 @@ class X11Native final : public Backend {
         break;
       case Raw::kKey:
         Win::InputKey(raw.vk, raw.down, raw.character);
+        // The rest of a text committed at once arrives as keystrokes of one character each.
+        for (wchar_t ch : raw.moreText) {
+          Win::InputKey(kVkPacket, true, ch);
+          Win::InputKey(kVkPacket, false, 0);
+        }
         break;
       case Raw::kFocusIn:
         Win::InputActivate(raw.hwnd, true);
@@ -876,6 +914,166 @@ class X11Native final : public Backend {
     }
   }
 
+  // The input method named by XMODIFIERS when one runs, else Xlib's built-in one (dead keys
+  // and compose); without either, keys are read with XLookupString.
+  void OpenInputMethod() {
+    if (!XSupportsLocale()) return;
+    XSetLocaleModifiers("");
+    im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+    if (!im_) {
+      XSetLocaleModifiers("@im=none");
+      im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+    }
+    if (!im_) return;
+    XIMStyles* styles = nullptr;
+    if (XGetIMValues(im_, XNQueryInputStyle, &styles, nullptr) == nullptr && styles) {
+      // The method draws its own composition window (root style): the toolkit has no
+      // pre-edit area to offer.
+      for (const XIMStyle wanted : {XIMPreeditNothing | XIMStatusNothing, XIMPreeditNone | XIMStatusNone})
+        for (unsigned short i = 0; i < styles->count_styles && !imStyle_; ++i)
+          if (styles->supported_styles[i] == wanted) imStyle_ = wanted;
+    }
+    if (styles) XFree(styles);
+    if (!imStyle_) {
+      XCloseIM(im_);
+      im_ = nullptr;
+    }
+  }
+
+  XIC CreateInputContext(Window xid, long eventMask) {
+    if (!im_) return nullptr;
+    XIC ic = XCreateIC(im_, XNInputStyle, imStyle_, XNClientWindow, xid, XNFocusWindow, xid, nullptr);
+    if (!ic) return nullptr;
+    long filter = 0;
+    if (XGetICValues(ic, XNFilterEvents, &filter, nullptr) == nullptr) XSelectInput(display_, xid, eventMask | filter);
+    return ic;
+  }
+
+  static std::wstring LookupWithInputMethod(XIC ic, XKeyPressedEvent& key, KeySym* typed) {
+    char small[64];
+    Status status = 0;
+    int n = Xutf8LookupString(ic, &key, small, sizeof small, typed, &status);
+    std::string utf8;
+    if (status == XBufferOverflow) {
+      std::string big(static_cast<size_t>(n), '\0');
+      n = Xutf8LookupString(ic, &key, big.data(), n, typed, &status);
+      big.resize(static_cast<size_t>(std::max(0, n)));
+      utf8 = std::move(big);
+    } else if (status == XLookupChars || status == XLookupBoth) {
+      utf8.assign(small, static_cast<size_t>(std::max(0, n)));
+    }
+    if (status != XLookupKeySym && status != XLookupBoth) *typed = NoSymbol;
+    return FromUtf8(utf8);
+  }
+
+  void SetClipboardNative(const std::wstring& text) override {
+    std::lock_guard<std::mutex> g(mu_);
+    clipboardUtf8_ = ToUtf8(text);
+    XSetSelectionOwner(display_, atoms_[kClipboard], clipboardWindow_, CurrentTime);
+    XFlush(display_);
+  }
+
+  std::wstring GetClipboardNative() override {
+    for (const Atom target : {atoms_[kUtf8String], static_cast<Atom>(XA_STRING)}) {
+      bool answered = false;
+      std::wstring text = ConvertClipboard(target, &answered);
+      if (answered) return text;
+    }
+    return {};
+  }
+
+  // Asks the clipboard's owner for its text as `target` and waits up to a second for the
+  // answer; `answered` is false when the owner refused that form (or nobody owns it).
+  std::wstring ConvertClipboard(Atom target, bool* answered) {
+    constexpr uint64_t kAnswerWaitMs = 1000;
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      const Window owner = XGetSelectionOwner(display_, atoms_[kClipboard]);
+      if (owner == None) {
+        *answered = true;
+        return {};
+      }
+      if (owner == clipboardWindow_) {
+        *answered = true;
+        return FromUtf8(clipboardUtf8_);
+      }
+      XDeleteProperty(display_, clipboardWindow_, atoms_[kTesselSelection]);
+      XConvertSelection(display_, atoms_[kClipboard], target, atoms_[kTesselSelection], clipboardWindow_,
+                        CurrentTime);
+      XFlush(display_);
+    }
+    const uint64_t deadline = NowMs() + kAnswerWaitMs;
+    while (NowMs() < deadline) {
+      {
+        std::lock_guard<std::mutex> g(mu_);
+        XEvent ev;
+        if (XCheckTypedWindowEvent(display_, clipboardWindow_, SelectionNotify, &ev)) {
+          if (ev.xselection.property == None) return {};
+          *answered = true;
+          return ReadSelectionProperty(target);
+        }
+      }
+      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, 20);
+    }
+    return {};
+  }
+
+  std::wstring ReadSelectionProperty(Atom target) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::wstring text;
+    if (XGetWindowProperty(display_, clipboardWindow_, atoms_[kTesselSelection], 0, 1 << 20, True, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 8) {
+      const std::string_view bytes(reinterpret_cast<const char*>(data), count);
+      if (target == XA_STRING) {
+        for (unsigned char c : bytes) text += static_cast<wchar_t>(c);
+      } else {
+        text = FromUtf8(bytes);
+      }
+    }
+    if (data) XFree(data);
+    return text;
+  }
+
+  // Another program asks for the text this program put on the clipboard.
+  void AnswerClipboard(const XEvent& ev) {
+    if (ev.type != SelectionRequest) return;
+    const XSelectionRequestEvent& req = ev.xselectionrequest;
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = req.requestor;
+    reply.xselection.selection = req.selection;
+    reply.xselection.target = req.target;
+    reply.xselection.time = req.time;
+    reply.xselection.property = None;
+    // Old clients name no property: the target's name is used then.
+    const Atom property = req.property == None ? req.target : req.property;
+    if (req.selection == atoms_[kClipboard]) {
+      if (req.target == atoms_[kTargets]) {
+        Atom offered[] = {atoms_[kTargets], atoms_[kUtf8String], atoms_[kText], XA_STRING};
+        XChangeProperty(display_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(offered), 4);
+        reply.xselection.property = property;
+      } else if (req.target == atoms_[kUtf8String] || req.target == atoms_[kText]) {
+        XChangeProperty(display_, req.requestor, property, atoms_[kUtf8String], 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(clipboardUtf8_.data()),
+                        static_cast<int>(clipboardUtf8_.size()));
+        reply.xselection.property = property;
+      } else if (req.target == XA_STRING) {
+        const std::string latin1 = Latin1Of(FromUtf8(clipboardUtf8_));
+        XChangeProperty(display_, req.requestor, property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+        reply.xselection.property = property;
+      }
+    }
+    XSendEvent(display_, req.requestor, False, NoEventMask, &reply);
+    XFlush(display_);
+  }
+
   bool FocusIsOurs() {
     std::lock_guard<std::mutex> g(mu_);
     Window focus = 0;
@@ -899,6 +1097,10 @@ class X11Native final : public Backend {
   HWND grabbed_ = nullptr;
   HWND popupGrab_ = nullptr;
   bool systemMovePending_ = false;
+  Window clipboardWindow_ = 0;
+  std::string clipboardUtf8_;  // what this program put on the clipboard
+  XIM im_ = nullptr;
+  XIMStyle imStyle_ = 0;
 };
 
 struct KeyRow {

@@ -3,21 +3,10 @@
 // modal child dialog, tooltips, key bursts, a popup, closing from outside). The display part
 // skips when Xvfb, xdotool or ImageMagick's import is not installed.
 
-#include "GalleryHarness.h"
+#include "GalleryXvfb.h"
 
 namespace tessel_test {
 namespace {
-
-// Points of the gallery where only the background image shows: the logo, the accent line
-// under the header, the sidebar, and the honeycomb. The pointer (Xvfb puts it in the middle
-// of the screen) is on none of them.
-struct Sample {
-  int x, y;
-  const char* what;
-};
-constexpr Sample kBackgroundSamples[] = {
-    {30, 30, "logo"}, {600, 52, "header accent line"}, {20, 500, "sidebar"}, {900, 600, "honeycomb"},
-};
 
 TEST(GalleryTest, HeadlessScreenshotIsTheFirstFrameOfTheSkinnedDialog) {
   const std::string shot = TempPath("headless.png");
@@ -46,7 +35,6 @@ TEST(GalleryTest, ScreenshotToAnUnwritablePlaceFails) {
   EXPECT_EQ(gallery.ExitStatus(), 1) << ReadFile(log);
   std::remove(log.c_str());
 }
-
 
 TEST_F(GalleryOnXvfbTest, MapsAtItsSizePaintsTheSkinAndReactsToClicks) {
   StartGallery();

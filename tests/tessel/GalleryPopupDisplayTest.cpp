@@ -3,12 +3,12 @@
 // the mouse, the menu opens below its button and is driven by the keyboard; what the gallery
 // prints and what the screen shows are compared with what is expected.
 
-#include "GalleryHarness.h"
+#include "GalleryXvfb.h"
 
 namespace tessel_test {
 namespace {
 
-constexpr int kPopupPage = 4;
+constexpr int kPopupPage = 5;
 // In the gallery's client area: the profile combo (8 items) and the menu button.
 constexpr int kComboLeft = 120, kComboTop = 190, kComboRight = 360, kComboBottom = 224;
 constexpr int kMenuButtonLeft = 720, kMenuButtonBottom = 164;

@@ -1,8 +1,7 @@
 #pragma once
-// The gallery program on a private Xvfb server, shared by the display tests: starting and
-// stopping processes, reading their output, screenshots of the root window, comparing a
-// screen region with a skin frame, and a fixture that starts Xvfb (skipping the test when
-// Xvfb, xdotool or ImageMagick's import is not installed).
+// The gallery program as the display tests drive it: a child process with its output in a
+// file, a private Xvfb server, xdotool commands, and screenshots read back as PNGs. The
+// fixture skips when Xvfb, xdotool or ImageMagick's import is not installed.
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -33,9 +32,9 @@ extern char** environ;
 
 namespace tessel_test {
 
-const std::string kGallery = std::string(CORVID_PROGRAM_DIR) + "tessel-gallery";
-const std::string kSkins = std::string(CORVID_PROGRAM_DIR) + "skins/theme1/";
-constexpr int kWidth = 1200, kHeight = 720;
+inline const std::string kGallery = std::string(CORVID_PROGRAM_DIR) + "tessel-gallery";
+inline const std::string kSkins = std::string(CORVID_PROGRAM_DIR) + "skins/theme1/";
+inline constexpr int kWidth = 1200, kHeight = 720;
 
 inline std::string FindTool(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -160,6 +159,17 @@ inline bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
   return true;
 }
 
+// Points of the gallery where only the background image shows: the logo, the accent line
+// under the header, the sidebar, and the honeycomb. The pointer (Xvfb puts it in the middle
+// of the screen) is on none of them.
+struct Sample {
+  int x, y;
+  const char* what;
+};
+inline constexpr Sample kBackgroundSamples[] = {
+    {30, 30, "logo"}, {600, 52, "header accent line"}, {20, 500, "sidebar"}, {900, 600, "honeycomb"},
+};
+
 // Compares a region of the screen with one frame of a skin strip wherever the frame is opaque
 // (elsewhere the window's background shows through). Answers the mismatches; `opaque`
 // receives how many pixels were compared.
@@ -209,6 +219,7 @@ class GalleryOnXvfbTest : public ::testing::Test {
     std::remove(TempPath("root.png").c_str());
   }
 
+  // `extra`: more arguments (a page to start on).
   void StartGallery(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> argv{kGallery, "--exit-after", "30000"};
     argv.insert(argv.end(), extra.begin(), extra.end());
