@@ -19,6 +19,9 @@ pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)  # test
 pkg_check_modules(XRANDR    REQUIRED IMPORTED_TARGET xrandr)           # tests: resizing a virtual screen
 pkg_check_modules(XKB       REQUIRED IMPORTED_TARGET xkbcommon)
 pkg_check_modules(X11       REQUIRED IMPORTED_TARGET x11 xext)
+pkg_check_modules(XI        REQUIRED IMPORTED_TARGET xi)               # pointer settings: libinput properties
+pkg_check_modules(GIO       REQUIRED IMPORTED_TARGET gio-2.0)          # pointer settings: GNOME's GSettings
+pkg_check_modules(SYSTEMD   REQUIRED IMPORTED_TARGET libsystemd)       # tray icon: sd-bus
 pkg_check_modules(CAIRO     REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGO     REQUIRED IMPORTED_TARGET pangocairo pangoft2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

@@ -23,8 +23,15 @@ install(TARGETS ${folder_targets}
         RUNTIME DESTINATION ${CORVID_INSTALL_DIR}
         LIBRARY DESTINATION ${CORVID_INSTALL_DIR})
 set(folder_exclusions "")
-foreach(name README* *.md tessel-gallery ${folder_target_files})
+foreach(name README* *.md)
   list(APPEND folder_exclusions PATTERN ${name} EXCLUDE)
+endforeach()
+# The programs by their full path: a PATTERN "Corvid" would also match the program folder
+# itself (build/Corvid) and leave the whole folder out.
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" program_dir_regex "${CORVID_PROGRAM_DIR}")
+foreach(name tessel-gallery ${folder_target_files})
+  string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" name_regex "${name}")
+  list(APPEND folder_exclusions REGEX "^${program_dir_regex}/${name_regex}$" EXCLUDE)
 endforeach()
 install(DIRECTORY ${CORVID_PROGRAM_DIR}/ DESTINATION ${CORVID_INSTALL_DIR} USE_SOURCE_PERMISSIONS
         ${folder_exclusions})

@@ -1,5 +1,6 @@
 #include "core/UpdateOperations.h"
 
+#include "update/Launch.h"
 #include "update/UpdateCommand.h"
 
 namespace corvid {
@@ -22,5 +23,7 @@ UpdateCheckStatus CheckForUpdate(DeviceSession& session, UpdateKind kind, std::o
     default: return UpdateCheckStatus::kNotInstalled;
   }
 }
+
+bool OpenWebsite(const DeviceSession& session) { return OpenAddress(session.Catalogue().software.website_url); }
 
 }  // namespace corvid

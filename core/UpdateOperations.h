@@ -21,4 +21,8 @@ enum class UpdateCheckStatus {
 // Prints the check's progress lines to `report` ("installed: ...", "latest: ...", ...).
 UpdateCheckStatus CheckForUpdate(DeviceSession& session, UpdateKind kind, std::ostream& report);
 
+// The website button: the catalogue's website address in the desktop's browser. False when
+// the catalogue gave none (or not a web address) or no opener could be started.
+bool OpenWebsite(const DeviceSession& session);
+
 }  // namespace corvid

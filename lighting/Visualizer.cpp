@@ -38,13 +38,16 @@ Visualizer::Visualizer(std::unique_ptr<audio::LoopbackCapture> source, Visualize
 Visualizer::~Visualizer() { Stop(); }
 
 void Visualizer::Start() {
-  if (started_) return;
+  std::lock_guard start(start_mutex_);
+  if (started_ || stopped_) return;
   started_ = true;
   running_ = true;
   thread_ = std::thread(&Visualizer::Run, this);
 }
 
 void Visualizer::Stop() {
+  std::lock_guard start(start_mutex_);
+  stopped_ = true;
   {
     std::lock_guard lock(thread_mutex_);
     running_ = false;

@@ -62,10 +62,12 @@ class Visualizer {
   Visualizer(const Visualizer&) = delete;
   Visualizer& operator=(const Visualizer&) = delete;
 
-  // Starts the capture thread, once per run: later calls (also after Stop) do nothing.
+  // Starts the capture thread, once per run: later calls do nothing, and so does a call
+  // after Stop (the worker may start it while the program is ending).
   void Start();
   bool Started() const { return started_; }
-  // Ends the capture thread and waits for it. Safe to call more than once.
+  // Ends the capture thread and waits for it; no thread starts afterwards. Safe to call more
+  // than once, and from another thread than Start.
   void Stop();
 
   void SetActive(bool active);
@@ -120,7 +122,9 @@ class Visualizer {
   std::atomic<bool> active_{false};
   std::atomic<bool> capturing_{false};
   std::atomic<uint64_t> frames_{0};
-  bool started_ = false;
+  std::mutex start_mutex_;  // Start against Stop; held while the thread is made or joined
+  std::atomic<bool> started_{false};
+  bool stopped_ = false;  // under start_mutex_
   std::thread thread_;
 };
 

@@ -23,6 +23,9 @@ packages=(
   xvfb xdotool x11-apps imagemagick xdg-utils
   # file choice: the portal tests run their own session bus
   dbus-daemon
+  # desktop: the tray icon over sd-bus, the pointer settings (GNOME's GSettings, libinput's
+  # properties through XInput 2) and the schema they are read from
+  libsystemd-dev libglib2.0-dev libxi-dev gsettings-desktop-schemas
   # installing and packaging: udev's pkg-config file names its rules folder; the validators
   # of the desktop entry, the AppStream file and the man pages; cpack's dpkg-shlibdeps
   udev desktop-file-utils appstream man-db groff-base dpkg-dev file

@@ -31,20 +31,9 @@ bool IsExecutableFile(const std::string& path) {
   ::_exit(127);
 }
 
-}  // namespace
-
-bool StartProgram(const std::wstring& path) {
-  std::string file = WideToUtf8(path);
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-
-  const bool direct = IsExecutableFile(file);
-  std::string opener = "xdg-open";
-  std::vector<char*> argv;
-  if (!direct) argv.push_back(opener.data());
-  argv.push_back(file.data());
+// Runs argv detached; true when the program was started.
+bool Spawn(std::vector<char*> argv, bool searchPath) {
   argv.push_back(nullptr);
-
   // The pipe closes without data when exec succeeds; a failed exec writes its errno.
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
@@ -56,7 +45,7 @@ bool StartProgram(const std::wstring& path) {
   }
   if (child == 0) {
     ::close(pipeFds[0]);
-    RunDetached(argv, !direct, pipeFds[1]);
+    RunDetached(argv, searchPath, pipeFds[1]);
   }
   ::close(pipeFds[1]);
   int status = 0;
@@ -69,6 +58,29 @@ bool StartProgram(const std::wstring& path) {
   ::close(pipeFds[0]);
   const bool forked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return forked && got == 0;
+}
+
+}  // namespace
+
+bool StartProgram(const std::wstring& path) {
+  std::string file = WideToUtf8(path);
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+
+  const bool direct = IsExecutableFile(file);
+  std::string opener = "xdg-open";
+  std::vector<char*> argv;
+  if (!direct) argv.push_back(opener.data());
+  argv.push_back(file.data());
+  return Spawn(argv, !direct);
+}
+
+bool OpenAddress(const std::wstring& address) {
+  std::string url = WideToUtf8(address);
+  const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  if (!web || url.find_first_of(" \t\r\n") != std::string::npos) return false;
+  std::string opener = "xdg-open";
+  return Spawn({opener.data(), url.data()}, true);
 }
 
 }  // namespace corvid

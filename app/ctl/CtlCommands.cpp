@@ -1,5 +1,7 @@
 #include "app/ctl/CtlCommands.h"
 
+#include "app/DeviceOptions.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -227,6 +229,10 @@ bool ParseCommand(const std::vector<std::string>& words, Command& command, bool 
     command.kind = verb == "live" ? CommandKind::kLive : sub == "area" ? CommandKind::kLightArea : CommandKind::kLightSet;
     return ParseLightWords(words, command.light, error);
   }
+  if (verb == "autostart" || verb == "pointer") {
+    command.kind = CommandKind::kDesktop;
+    return ParseDesktopCommand(words, command.desktop, error);
+  }
   if (verb == "update") {
     command.kind = CommandKind::kUpdate;
     if (words.size() == 2 && sub == "firmware") return command.firmware = true, true;
@@ -292,7 +298,9 @@ int Reset(DeviceSession& session, std::ostream& out, std::ostream& err) {
 }
 
 // Commands that read or write the settings database; they cannot run without it.
-bool UsesSettings(CommandKind kind) { return kind != CommandKind::kStatus && kind != CommandKind::kUpdate; }
+bool UsesSettings(CommandKind kind) {
+  return kind != CommandKind::kStatus && kind != CommandKind::kUpdate && kind != CommandKind::kDesktop;
+}
 
 int Status(DeviceSession& session, std::ostream& out) {
   const DeviceStatus status = ReadDeviceStatus(session);
@@ -380,34 +388,15 @@ int Report(const OperationResult& result, std::ostream& out, std::ostream& err, 
 
 std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
   Invocation invocation;
+  app::DeviceOptions devices;
   std::vector<std::string> words;
   std::optional<std::string> frames;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--virtual-mouse") {
-      invocation.virtual_mouse = emulator::VirtualArrangement::kCable;
-    } else if (arg.rfind("--virtual-mouse=", 0) == 0) {
-      const std::string name = arg.substr(std::string("--virtual-mouse=").size());
-      invocation.virtual_mouse = emulator::ParseVirtualArrangement(name);
-      if (!invocation.virtual_mouse) {
-        error = "--virtual-mouse takes cable, receiver, both or receiver-off, not \"" + name + "\"";
-        return std::nullopt;
-      }
-    } else if (arg == "--report-log" || arg.rfind("--report-log=", 0) == 0) {
-      if (arg == "--report-log") {
-        if (i + 1 >= args.size()) {
-          error = "--report-log needs a file name";
-          return std::nullopt;
-        }
-        invocation.report_log = args[++i];
-      } else {
-        invocation.report_log = arg.substr(std::string("--report-log=").size());
-      }
-      if (invocation.report_log.empty()) {
-        error = "--report-log needs a file name";
-        return std::nullopt;
-      }
-    } else if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
+    const app::OptionMatch device = app::TakeDeviceOption(args, i, devices, error);
+    if (device == app::OptionMatch::kError) return std::nullopt;
+    if (device == app::OptionMatch::kTaken) continue;
+    if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
       if (arg == "--frames" && i + 1 >= args.size()) {
         error = "--frames needs a number";
         return std::nullopt;
@@ -422,10 +411,9 @@ std::optional<Invocation> ParseCommandLine(const std::vector<std::string>& args,
       words.push_back(arg);
     }
   }
-  if (!invocation.report_log.empty() && !invocation.virtual_mouse) {
-    error = "--report-log records what the virtual mouse receives; use it with --virtual-mouse";
-    return std::nullopt;
-  }
+  if (!app::CheckDeviceOptions(devices, error)) return std::nullopt;
+  invocation.virtual_mouse = devices.virtual_mouse;
+  invocation.report_log = devices.report_log;
   if (!ParseCommand(words, invocation.command, invocation.yes, error)) return std::nullopt;
   const bool live = invocation.command.kind == CommandKind::kLive;
   if (live != frames.has_value()) {
@@ -460,6 +448,7 @@ std::string UsageText() {
          "  light area N #RRGGBB        colour of area N (1-6) of the six-area mode (stored only)\n"
          "  live music|screen --frames N\n"
          "                              send N live frames from the audio output or the screen (cable)\n"
+         + std::string(kDesktopUsage) +
          "  reset --yes                 restore factory settings\n"
          "  update [firmware]           check for (and install) a newer program or firmware tool\n"
          "exit status: 0 done, 1 usage error, 2 no mouse (or update server, or screen) reached, 3 refused\n"
@@ -468,14 +457,7 @@ std::string UsageText() {
 }
 
 bool AppendReportLog(const DeviceSession& session, const std::string& path) {
-  std::ofstream log(path, std::ios::app);
-  if (!log) return false;
-  if (const emulator::VirtualMouse* mouse = session.VirtualMouse()) {
-    for (const auto& report : mouse->Reports()) log << emulator::FormatReportLine(report) << '\n';
-  }
-  // Buffered lines reach the file only here; a full disk shows as a failed close.
-  log.close();
-  return !log.fail();
+  return app::AppendReportLog(session, path);
 }
 
 int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostream& out, std::ostream& err) {
@@ -532,6 +514,8 @@ int RunCommand(const Invocation& invocation, DeviceSession& session, std::ostrea
       return RunLive(command.light, session, out, err);
     case CommandKind::kMacro:
       return RunMacroCommand(command.macro, session, out, err);
+    case CommandKind::kDesktop:
+      return RunDesktopCommand(command.desktop, session.Env(), out, err);
   }
   return kExitUsage;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ctl/CtlDesktop.h"
 #include "app/ctl/CtlLight.h"
 #include "app/ctl/CtlMacros.h"
 #include "core/OperationResult.h"
@@ -48,6 +49,7 @@ enum class CommandKind {
   kLightArea,
   kLive,
   kMacro,   // the macro and exchange-file commands
+  kDesktop, // autostart and the pointer settings
 };
 
 struct Command {
@@ -65,6 +67,7 @@ struct Command {
   bool firmware = false;
   LightRequest light;
   MacroCommand macro;
+  DesktopCommand desktop;
 };
 
 struct Invocation {

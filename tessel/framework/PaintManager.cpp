@@ -573,6 +573,12 @@ void PaintManager::OnMTimer(UINT id) {
   }
   // The timer thread only hands the tick to the window's thread, at most one at a time: the
   // controls are the window thread's, and a slow window skips ticks instead of piling them up.
+  // With no control on the animation list there is nothing to tick: an idle window is not
+  // woken a hundred times a second.
+  {
+    std::lock_guard<std::mutex> g(m_mtimerLock);
+    if (m_mtimerControls.empty()) return;
+  }
   if (m_tickQueued.exchange(true)) return;
   std::weak_ptr<int> alive = m_alive;
   const bool posted = Win::PostCall(m_hWnd, [this, alive] {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 
+#include "tessel/base/Utf8.h"
 #include "tessel/window/HeadlessBackend.h"
 #include "tessel/window/X11Backend.h"
 
@@ -1536,6 +1537,31 @@ void InputCloseRequest(HWND hwnd) {
 void InputDestroyed(HWND hwnd) {
   // On the window's own thread, in order with what is already queued for it.
   PostCall(hwnd, [hwnd] { DestroyWindow(hwnd); });
+}
+
+bool MarkWindow(HWND hwnd, const std::wstring& name) {
+  if (!IsWindow(hwnd)) return false;
+  return B().MarkNative(hwnd, ToUtf8(name));
+}
+
+bool ShowMarkedWindow(const std::wstring& name) { return B().SignalMarked(ToUtf8(name), 0, 0, 0); }
+
+bool PostToMarkedWindow(const std::wstring& name, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg < WM_USER) return false;
+  return B().SignalMarked(ToUtf8(name), msg, wParam, lParam);
+}
+
+void InputPostedFromOutside(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg < WM_USER) return;
+  PostMessageW(hwnd, msg, wParam, lParam);
+}
+
+void InputShowRequest(HWND hwnd) {
+  PostCall(hwnd, [hwnd] {
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    SetForegroundWindow(hwnd);
+  });
 }
 
 std::vector<HWND> VisibleWindowsBottomUp() {

@@ -62,6 +62,13 @@ class Backend {
   virtual void Wake() = 0;
   virtual RECT ScreenRect() = 0;
   virtual RECT WorkArea() { return ScreenRect(); }
+  // Single-instance marking across processes: the window carries a property of this name
+  // that other programs on the same display can find. A program finding it asks the marked
+  // window to show itself (`msg` 0; its program then hears Win::InputShowRequest) or posts
+  // it a program message (`msg` from WM_USER on; Win::InputPostedFromOutside). A backend
+  // without other processes does neither (false).
+  virtual bool MarkNative(HWND, const std::string& /*name*/) { return false; }
+  virtual bool SignalMarked(const std::string& /*name*/, UINT /*msg*/, WPARAM, LPARAM) { return false; }
   // The clipboard's text. By default it lives inside the process (the headless clipboard);
   // a backend with a system clipboard shares it with other programs.
   virtual void SetClipboardNative(const std::wstring& text) {
@@ -198,6 +205,21 @@ void InputConfigure(HWND hwnd, const RECT& screen);
 void InputCloseRequest(HWND hwnd);
 // The native window was destroyed from outside: the window follows on its own thread.
 void InputDestroyed(HWND hwnd);
+
+// Marks a window for other programs (see Backend::MarkNative); false when the backend cannot.
+bool MarkWindow(HWND hwnd, const std::wstring& name);
+// Finds a window another program marked with `name` on this display and asks it to show
+// itself; false when none was found (or the backend has no other programs).
+bool ShowMarkedWindow(const std::wstring& name);
+// Posts a program message (WM_USER and above; anything else is refused) to the window
+// another program marked with `name`; false when none was found.
+bool PostToMarkedWindow(const std::wstring& name, UINT msg, WPARAM wParam, LPARAM lParam);
+// Another program asked this window to show itself: on its own thread it is shown normally
+// (restored from minimised or hidden), raised and activated.
+void InputShowRequest(HWND hwnd);
+// Another program posted this window a message; only program messages (WM_USER and above)
+// are delivered, so no other program can forge input or closing.
+void InputPostedFromOutside(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // The windows in stacking order, bottom first (for hit testing by backends without a server).
 std::vector<HWND> VisibleWindowsBottomUp();

@@ -356,6 +356,51 @@ class X11Native final : public Backend {
     XFlush(display_);
   }
 
+  bool MarkNative(HWND hwnd, const std::string& name) override {
+    std::lock_guard<std::mutex> g(mu_);
+    NativeWindow* win = Lookup(hwnd);
+    if (!win || name.empty()) return false;
+    markerAtom_ = XInternAtom(display_, name.c_str(), False);
+    long one = 1;
+    XChangeProperty(display_, win->xid, markerAtom_, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&one), 1);
+    XFlush(display_);
+    return true;
+  }
+
+  // The marked window is looked for among the top-level windows and, under a reparenting
+  // window manager, their children (the frames' clients). Its owner shows and raises it
+  // itself when the message arrives; the activation request tells a window manager with
+  // focus-stealing prevention that the user asked for it.
+  bool SignalMarked(const std::string& name, UINT msg, WPARAM wParam, LPARAM lParam) override {
+    std::lock_guard<std::mutex> g(mu_);
+    const Atom marker = XInternAtom(display_, name.c_str(), True);
+    if (marker == None) return false;
+    const Window found = FindMarked(root_, marker, 2);
+    if (!found) return false;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = found;
+    ev.xclient.message_type = marker;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(msg);
+    ev.xclient.data.l[1] = static_cast<long>(wParam);
+    ev.xclient.data.l[2] = static_cast<long>(lParam);
+    XSendEvent(display_, found, False, NoEventMask, &ev);
+    if (msg == 0 && WindowManagerRunning()) {
+      XEvent activate{};
+      activate.xclient.type = ClientMessage;
+      activate.xclient.window = found;
+      activate.xclient.message_type = atoms_[kNetActiveWindow];
+      activate.xclient.format = 32;
+      activate.xclient.data.l[0] = 2;  // from a pager-like tool: the user asked for it
+      activate.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+    }
+    XSync(display_, False);
+    return true;
+  }
+
   void ActivateNative(HWND hwnd) override {
     bool reportNow = false;
     {
@@ -472,7 +517,7 @@ class X11Native final : public Backend {
   // window system calls back into this backend, and its lock comes first).
   struct Raw {
     enum Kind { kMove, kButton, kWheel, kLeave, kKey, kFocusIn, kFocusOut, kConfigure, kExpose, kClose, kMapped,
-                kUnmapped, kReleaseAfterMove, kDestroyed } kind;
+                kUnmapped, kReleaseAfterMove, kDestroyed, kShowRequest, kPosted } kind;
     HWND hwnd = nullptr;
     POINT screen;
     RECT rect;
@@ -482,6 +527,9 @@ class X11Native final : public Backend {
     wchar_t character = 0;
     std::wstring moreText;   // what an input method committed after `character`
     unsigned long time = 0;  // the server's timestamp of a button event
+    UINT msg = 0;            // a message posted by another program
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
   };
 
   void ChooseVisual() {
@@ -548,6 +596,29 @@ class X11Native final : public Backend {
   NativeWindow* Lookup(HWND hwnd) {
     auto it = windows_.find(hwnd);
     return it == windows_.end() || it->second.gone ? nullptr : &it->second;
+  }
+
+  // A window below `parent` (depth levels deep) that carries the marker property. Windows
+  // that vanish meanwhile only raise errors the handler ignores.
+  Window FindMarked(Window parent, Atom marker, int depth) {
+    Window rootReturn = 0, parentReturn = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, parent, &rootReturn, &parentReturn, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = count; i-- > 0 && !found;) {  // topmost first
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, children[i], marker, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                             &after, &data) == Success && type == XA_CARDINAL && items == 1)
+        found = children[i];
+      if (data) XFree(data);
+      if (!found && depth > 1) found = FindMarked(children[i], marker, depth - 1);
+    }
+    if (children) XFree(children);
+    return found;
   }
 
   HWND HwndOf(Window xid) const {
@@ -805,6 +876,14 @@ class X11Native final : public Backend {
         raw.kind = Raw::kUnmapped;
         break;
       case ClientMessage:
+        if (markerAtom_ != None && static_cast<Atom>(ev.xclient.message_type) == markerAtom_) {
+          // data: the message (0 asks to be shown), its wParam and lParam.
+          raw.msg = static_cast<UINT>(ev.xclient.data.l[0]);
+          raw.wParam = static_cast<WPARAM>(ev.xclient.data.l[1]);
+          raw.lParam = static_cast<LPARAM>(ev.xclient.data.l[2]);
+          raw.kind = raw.msg == 0 ? Raw::kShowRequest : Raw::kPosted;
+          break;
+        }
         if (static_cast<Atom>(ev.xclient.message_type) != atoms_[kWmProtocols]) return;
         if (static_cast<Atom>(ev.xclient.data.l[0]) == atoms_[kNetWmPing]) {
           ev.xclient.window = root_;
@@ -894,6 +973,12 @@ class X11Native final : public Backend {
         break;
       case Raw::kClose:
         Win::InputCloseRequest(raw.hwnd);
+        break;
+      case Raw::kShowRequest:
+        Win::InputShowRequest(raw.hwnd);
+        break;
+      case Raw::kPosted:
+        Win::InputPostedFromOutside(raw.hwnd, raw.msg, raw.wParam, raw.lParam);
         break;
       case Raw::kDestroyed:
         Win::InputDestroyed(raw.hwnd);
@@ -1090,6 +1175,7 @@ class X11Native final : public Backend {
   Visual* argbVisual_ = nullptr;
   Colormap argbColormap_ = 0;
   std::mutex mu_;
+  Atom markerAtom_ = None;  // the single-instance property this program's window carries
   std::map<HWND, NativeWindow> windows_;
   std::map<Window, HWND> byXid_;
   std::map<HCURSOR, Cursor> cursors_;

@@ -59,7 +59,7 @@ TEST(Completion, OffersWhatEachPositionTakes) {
     std::vector<std::string> offered;
   };
   const Case cases[] = {
-      {{""}, Words("status dpi rate wake profile button macro light live reset update help")},
+      {{""}, Words("status dpi rate wake profile button macro light live autostart pointer reset update help")},
       {{"pro"}, {"profile"}},
       {{"dpi", ""}, Words("select set colour color")},
       {{"dpi", "set", ""}, Words("1 2 3 4 5 6")},
@@ -78,6 +78,11 @@ TEST(Completion, OffersWhatEachPositionTakes) {
       {{"button", "assign", ""}, Words("208 209 210 211 212 213 214")},
       {{"button", "assign", "212", ""}, Words("mouse key media shortcut macro")},
       {{"reset", ""}, {"--yes"}},
+      {{"autostart", ""}, Words("on off status")},
+      {{"pointer", ""}, Words("speed precision wheel double-click")},
+      {{"pointer", "precision", ""}, Words("on off")},
+      {{"pointer", "wheel", ""}, {"page"}},
+      {{"pointer", "speed", ""}, {}},
       {{"update", ""}, {"firmware"}},
       {{"--r"}, {"--report-log"}},
       // --virtual-mouse takes its arrangement only after '=', split off by bash or not.
@@ -85,7 +90,7 @@ TEST(Completion, OffersWhatEachPositionTakes) {
       {{"--virtual-mouse", "="}, Words("cable receiver both receiver-off")},
       {{"--virtual-mouse", "=", "rec"}, Words("receiver receiver-off")},
       {{"--virtual-mouse=b"}, {"--virtual-mouse=both"}},
-      {{"--virtual-mouse", ""}, Words("status dpi rate wake profile button macro light live reset update help")},
+      {{"--virtual-mouse", ""}, Words("status dpi rate wake profile button macro light live autostart pointer reset update help")},
       {{"light", ""}, Words("set area")},
       {{"light", "set", "4", ""}, Words("brightness speed direction scheme colour")},
       {{"light", "set", "4", "direction", ""}, Words("left right")},

@@ -192,24 +192,25 @@ TEST(Launchers, RunTheInstalledProgramsFromThePath) {
   const auto usage = RunShell(path + "corvidctl --virtual-mouse=sideways status");
   EXPECT_EQ(usage.status, 1) << "the program's exit status passes through";
 
-  if (!fs::exists(install.Prefixed("lib/corvid/Corvid"))) {
-    const auto fallback = RunShell(path + "corvid --virtual-mouse status");
-    EXPECT_EQ(fallback.status, 0) << fallback.output;
-    EXPECT_THAT(fallback.output, HasSubstr("connection: cable\n"));
-  }
+  // `corvid` is the window program; a corvidctl command is not its argument.
+  ASSERT_TRUE(fs::exists(install.Prefixed("lib/corvid/Corvid")));
+  const auto window = RunShell(path + "corvid --virtual-mouse status");
+  EXPECT_EQ(window.status, 1) << window.output;
+  EXPECT_THAT(window.output, HasSubstr("usage: Corvid"));
 }
 
-// `corvid` starts the window program when the folder has one, else corvidctl, with the
-// arguments unchanged. Stand-ins in a folder whose name has blanks print what they got.
-TEST(Launchers, CorvidPrefersTheWindowProgramAndFallsBackToCorvidctl) {
+// `corvid` starts the window program with the arguments unchanged, and never corvidctl in
+// its place: a folder without the window program is a broken installation, said as such.
+// Stand-ins in a folder whose name has blanks print what they got.
+TEST(Launchers, CorvidStartsTheWindowProgramAndNeverFallsBackToCorvidctl) {
   const Installation& install = StagedInstallation();
   ASSERT_EQ(install.result().status, 0) << install.result().output;
   struct Case {
     bool has_window_program;
-    std::string started;
+    std::string started;  // empty: nothing may start
   };
-  for (const Case& c : {Case{true, "Corvid"}, Case{false, "corvidctl"}}) {
-    SCOPED_TRACE(c.started);
+  for (const Case& c : {Case{true, "Corvid"}, Case{false, ""}}) {
+    SCOPED_TRACE(c.has_window_program ? "with Corvid" : "without Corvid");
     TempDir place;
     const fs::path prefix = place.path() / "a prefix";
     fs::create_directories(prefix / "bin");
@@ -223,8 +224,13 @@ TEST(Launchers, CorvidPrefersTheWindowProgramAndFallsBackToCorvidctl) {
     if (c.has_window_program) stand_in("Corvid");
 
     const auto run = RunShell(Quoted(prefix / "bin/corvid") + " --report-log 'a b.log' --quit");
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output, c.started + " <--report-log> <a b.log> <--quit>");
+    if (c.has_window_program) {
+      EXPECT_EQ(run.status, 0) << run.output;
+      EXPECT_EQ(run.output, c.started + " <--report-log> <a b.log> <--quit>");
+    } else {
+      EXPECT_NE(run.status, 0) << run.output;
+      EXPECT_THAT(run.output, ::testing::Not(HasSubstr("corvidctl <")));
+    }
   }
 }
 

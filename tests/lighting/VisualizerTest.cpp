@@ -151,6 +151,30 @@ TEST(VisualizerThread, WithoutASoundServerTheMouseShowsDarkAndTheServerIsSoughtN
   visualizer.Stop();
 }
 
+// The program may end while the worker's first scan is starting the capture: once stopped,
+// the visualizer never starts a capture thread that would outlive the program's end.
+TEST(VisualizerThread, AStopBeforeOrDuringTheStartLeavesNoCaptureRunning) {
+  {
+    auto* audio = new audio::ScriptedLoopback;
+    Visualizer stopped_first(std::unique_ptr<audio::LoopbackCapture>(audio), kQuick);
+    stopped_first.Stop();
+    stopped_first.Start();
+    EXPECT_FALSE(stopped_first.Started());
+  }
+  for (int round = 0; round < 20; ++round) {
+    auto* audio = new audio::ScriptedLoopback;
+    Visualizer visualizer(std::unique_ptr<audio::LoopbackCapture>(audio), kQuick);
+    std::thread worker([&] { visualizer.Start(); });
+    visualizer.Stop();
+    worker.join();
+    visualizer.Start();  // after the stop: nothing
+    const int starts = audio->Starts();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(audio->Starts(), starts) << "round " << round << ": no capture runs after Stop";
+    EXPECT_FALSE(visualizer.Capturing());
+  }
+}
+
 TEST(VisualizerThread, AServerThatGoesAwayDarkensTheMouseUntilItReturns) {
   auto* audio = new audio::ScriptedLoopback;
   Visualizer visualizer(std::unique_ptr<audio::LoopbackCapture>(audio), kQuick);

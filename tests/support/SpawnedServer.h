@@ -59,10 +59,15 @@ class SpawnedProcess {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
+      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       return false;
     }
     return true;
   }
+
+  // The exit status once Alive() has seen the process end (a signal counts as 128 + its
+  // number); -1 before.
+  int ExitStatus() const { return exit_status_; }
 
   // SIGTERM, then SIGKILL after two seconds; waits for it.
   void End() {
@@ -99,6 +104,7 @@ class SpawnedProcess {
 
  private:
   pid_t pid_ = -1;
+  int exit_status_ = -1;
 };
 
 // Repeats `ready` every 20 ms until it holds or `limit` passes.

@@ -501,5 +501,36 @@ TEST(StartProgram, RunsExecutablesDetachedAndReportsWhatCouldNotStart) {
   EXPECT_FALSE(StartProgram(Utf8ToWide(dir.path().string())));
 }
 
+// The website button hands the catalogue's address to the desktop's opener; anything that
+// is not a plain web address never reaches it (a leading "-" would be read as an option).
+TEST(OpenAddress, HandsOnlyWebAddressesToTheDesktopsOpener) {
+  testing::TempDir dir;
+  const fs::path opener = dir.Write("xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+  fs::permissions(opener, fs::perms::owner_all);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  setenv("PATH", (dir.path().string() + ":" + saved).c_str(), 1);
+  const struct {
+    const wchar_t* address;
+    bool opened;
+  } cases[] = {{L"https://example.com/mouse?a=1&b=2", true}, {L"http://example.com", true},
+               {L"ftp://example.com", false},              {L"-v", false},
+               {L"https://example.com/a b", false},        {L"", false},
+               {L"/etc/passwd", false}};
+  for (const auto& c : cases) {
+    fs::remove(dir / "opened");
+    EXPECT_EQ(OpenAddress(c.address), c.opened) << WideToUtf8(c.address);
+    if (c.opened) {
+      ASSERT_TRUE(WaitForFile(dir / "opened"));
+      std::ifstream in(dir / "opened");
+      const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(got, WideToUtf8(c.address));
+    } else {
+      EXPECT_FALSE(fs::exists(dir / "opened")) << WideToUtf8(c.address);
+    }
+  }
+  setenv("PATH", saved.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace corvid

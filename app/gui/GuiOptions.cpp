@@ -1,0 +1,41 @@
+#include "app/gui/GuiOptions.h"
+
+namespace corvid::app {
+
+std::optional<GuiOptions> ParseGuiOptions(const std::vector<std::string>& args, std::string& error) {
+  GuiOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const OptionMatch device = TakeDeviceOption(args, i, options.device, error);
+    if (device == OptionMatch::kError) return std::nullopt;
+    if (device == OptionMatch::kTaken) continue;
+    const std::string& arg = args[i];
+    if (arg == "--screenshot") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "--screenshot needs a file name";
+        return std::nullopt;
+      }
+      options.screenshot = args[++i];
+    } else if (arg == "--trace") {
+      options.trace = true;
+    } else if (arg == "--quit") {
+      options.quit = true;
+    } else {
+      error = "unknown argument \"" + arg + "\"";
+      return std::nullopt;
+    }
+  }
+  if (!CheckDeviceOptions(options.device, error)) return std::nullopt;
+  if (options.quit && args.size() != 1) {
+    error = "--quit takes no other argument";
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::string GuiUsage() {
+  return "usage: Corvid [--virtual-mouse[=cable|receiver|both|receiver-off]] [--report-log FILE]\n"
+         "              [--screenshot FILE] [--trace]\n"
+         "       Corvid --quit\n";
+}
+
+}  // namespace corvid::app

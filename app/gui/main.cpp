@@ -1,0 +1,163 @@
+// Corvid: the window of the mouse configuration program.
+//
+// Start-up: the display, the single-instance guard (a second start shows the running
+// window and ends with 0), the language, the data folder, then the main window, centred,
+// run until it closes. The end is orderly on every path: the signal watcher, then the
+// device session's threads (live capture, then the worker) stop before the window goes.
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/ProcessEnv.h"
+#include "app/gui/GuiOptions.h"
+#include "app/gui/SignalWatcher.h"
+#include "app/gui/SingleInstance.h"
+#include "core/DeviceSession.h"
+#include "core/SettingsOperations.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/XdgDirs.h"
+#include "tessel/framework/Manager.h"
+#include "tessel/window/X11Backend.h"
+#include "ui/KeyboardDlg.h"
+
+using namespace corvid;
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kWindowWidth = 1200, kWindowHeight = 720;
+constexpr Tessel::DWORD kMainWindowStyle = 0x96000000u;  // popup, visible, clipping its children
+
+bool g_trace = false;
+
+void Trace(const std::string& line) {
+  if (!g_trace) return;
+  std::fprintf(stdout, "%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// The back buffer of the last paint as a PNG.
+bool WriteScreenshot(ui::KeyboardDlg& window, const std::string& path) {
+  Tessel::HDC back = window.GetPaintManager().GetPaintDC();
+  if (!back) return false;
+  cairo_surface_t* surface = cairo_get_target(back);
+  cairo_surface_flush(surface);
+  return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+SessionOptions WindowSession(ui::WindowEventRelay& relay) {
+  SessionOptions options;
+  options.environment = ProcessEnvironment(kLanguageEnglish);
+  options.environment.language_id = ChooseLanguageAtStart(options.environment.Settings(), SystemDefaultLanguageId());
+  options.front_end = &relay;
+  options.update_tasks = true;
+  options.wait_for_tasks = false;
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::SignalWatcher::BlockSignals();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = app::ParseGuiOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "Corvid: %s\n%s", error.c_str(), app::GuiUsage().c_str());
+    return kExitFailure;
+  }
+  g_trace = options->trace;
+
+  auto x11 = Tessel::X11Backend::Open();
+  if (!x11) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "Corvid: cannot open the display%s%s%s; the window needs an X server (corvidctl works without "
+                 "one)\n",
+                 display && *display ? " \"" : " (DISPLAY is not set", display && *display ? display : "",
+                 display && *display ? "\"" : ")");
+    return kExitFailure;
+  }
+  Tessel::Win::SetBackend(std::move(x11));
+
+  if (options->quit) {
+    if (Tessel::Win::PostToMarkedWindow(kProductName, ui::kExitRequestMessage, 0, ui::kExitRequestParam)) return kExitOk;
+    std::fprintf(stderr, "Corvid: no Corvid window runs on this display\n");
+    return kExitFailure;
+  }
+
+  app::SingleInstance guard;
+  switch (guard.Acquire(app::SingleInstance::LockPath(RuntimeFolder(), kProductName))) {
+    case app::InstanceRole::kSecond:
+      Trace(Tessel::Win::ShowMarkedWindow(kProductName) ? "activated the running window"
+                                                        : "an instance is starting; nothing to show yet");
+      return kExitOk;
+    case app::InstanceRole::kUnguarded:
+      std::fprintf(stderr, "Corvid: the runtime folder has no room for the lock file; running without the "
+                           "single-instance guard\n");
+      break;
+    case app::InstanceRole::kFirst:
+      break;
+  }
+  EnableDebugPrivilege();
+  Tessel::Manager::InitGdiplus();
+
+  int status = kExitFailure;
+  {
+    ui::WindowEventRelay relay;
+    DeviceSession session(WindowSession(relay));
+    EnsureDirectory(session.Env().data_folder + L"db");
+    if (options->device.virtual_mouse) session.UseVirtualMouse(*options->device.virtual_mouse);
+
+    ui::KeyboardDlg::Options window_options;
+    window_options.instance_property = kProductName;
+    window_options.on_init_step = [](const char* step) { Trace(std::string("init ") + step); };
+    bool painted = false;
+    window_options.on_painted = [&painted](ui::KeyboardDlg& window) {
+      if (painted) return;
+      painted = true;
+      const Tessel::CRect client = window.GetClientRect();
+      // The wall clock, so that a script can time the whole process from its start.
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+      Trace("painted " + std::to_string(client.Width()) + "x" + std::to_string(client.Height()) + " at " +
+            std::to_string(ns));
+    };
+    const std::string screenshot = options->screenshot;
+    window_options.on_first_scan_painted = [&screenshot](ui::KeyboardDlg& window) {
+      Trace("scanned");
+      if (screenshot.empty()) return;
+      const bool written = WriteScreenshot(window, screenshot);
+      Trace((written ? "screenshot " : "screenshot-failed ") + screenshot);
+      if (!written) std::fprintf(stderr, "Corvid: cannot write the screenshot %s\n", screenshot.c_str());
+      window.ExitRequest();
+    };
+    ui::KeyboardDlg window(session, relay, window_options);
+    app::SignalWatcher signals;
+    if (window.Create(nullptr, kProductName, kMainWindowStyle, 0, Tessel::CRect(0, 0, kWindowWidth, kWindowHeight))) {
+      signals.Start([&window] { window.RunOnWindowThread([&window] { window.ExitRequest(); }); });
+      window.CenterWindow();
+      window.ShowModal(Tessel::SW_SHOW);
+      status = window.ClosedByCommand() ? kExitOk : kExitFailure;
+    } else {
+      std::fprintf(stderr, "Corvid: cannot create the main window\n");
+    }
+    signals.Stop();
+    relay.Disconnect();
+    session.Stop();
+    Trace("closed");
+    if (!options->device.report_log.empty() && !app::AppendReportLog(session, options->device.report_log)) {
+      std::fprintf(stderr, "Corvid: cannot write the report log %s\n", options->device.report_log.c_str());
+      status = kExitFailure;
+    }
+  }
+  Tessel::Manager::UnInitGdiplus();
+  return status;
+}

@@ -1,0 +1,46 @@
+#include "ui/pages/Pages.h"
+
+namespace corvid::ui {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+// Shared ids 130 to 137; the mouse page is 10 px wider and adds the wake-up method.
+const ControlRow kKeyboardSettingsRows[] = {
+    {.id = 130, .cls = L"CArea", .place = P(At(60), At(60), At(320), H(-1)), .area = AreaLook::kPanel},
+    {.id = 131, .cls = L"MText", .place = P(80, 120, 180, 150), .text = 150, .colour = kWhite},
+    {.id = 132, .cls = L"MComboBox", .place = P(80, 150, 300, 188), .skin = L"img_combobox.png", .frames = 4},
+    {.id = 133, .cls = L"CCheckButton", .place = P(80, 200, 300, 238), .skin = L"btn_checkbox.png", .frames = 8,
+     .text = 151, .colour = kWhite},
+    {.id = 134, .cls = L"MButton", .skin = L"btn_apply.png", .frames = 4, .text = 152},
+    {.id = 135, .cls = L"MButton", .place = P(80, 360, 300, 396), .skin = L"btn_apply.png", .frames = 4,
+     .text = 153, .colour = kWhite},
+    {.id = 136, .cls = L"UpgradeButton", .text = 156},
+    {.id = 137, .cls = L"UpgradeButton", .text = 157},
+    {.id = 138, .cls = L"KeyboardCtrl"},
+};
+
+const ControlRow kMouseSettingsRows[] = {
+    {.id = 130, .cls = L"CArea", .place = P(At(60), At(60), At(330), B(-1)), .area = AreaLook::kPanel},
+    {.id = 131, .cls = L"MText", .place = P(80, 120, 180, 150), .text = 150, .colour = kWhite},
+    {.id = 132, .cls = L"MComboBox", .place = P(80, 150, 310, 188), .skin = L"img_combobox.png", .frames = 4},
+    {.id = 133, .cls = L"CCheckButton", .place = P(80, 200, 310, 238), .skin = L"btn_checkbox.png", .frames = 8,
+     .text = 151, .colour = kWhite},
+    {.id = 134, .cls = L"MButton", .skin = L"btn_apply.png", .frames = 4, .text = 152},
+    {.id = 135, .cls = L"MButton", .place = P(80, 360, 310, 396), .skin = L"btn_apply.png", .frames = 4,
+     .text = 153, .colour = kWhite},
+    {.id = 136, .cls = L"MButton", .text = 156},
+    {.id = 137, .cls = L"MButton", .text = 157},
+    {.id = 611, .cls = L"CArea", .place = P(At(350), B(-270), W(-1), B(-1)), .area = AreaLook::kPanel},
+    {.id = 612, .cls = L"MText", .place = P(85, 450, 310, 488), .text = 183, .colour = kWhite},
+    {.id = 613, .cls = L"MComboBox", .place = P(80, 500, 310, 538), .skin = L"img_combobox.png", .frames = 4},
+};
+
+}  // namespace
+
+std::span<const ControlRow> SettingsPage::Rows() const {
+  if (mouse_) return kMouseSettingsRows;
+  return kKeyboardSettingsRows;
+}
+
+}  // namespace corvid::ui
