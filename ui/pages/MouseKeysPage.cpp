@@ -229,7 +229,7 @@ void MouseKeysPage::AssignClicked(const Notification&) {
   }
   const std::wstring title = host_.Text(kNoticeTitle);
   if (function.value == 0) {  // no key, no macro: nothing to send, the stored function stays
-    host_.ShowMessage(title, host_.Text(kNoFunctionText), kMessageBoxOk);
+    host_.ShowMessage(title, host_.Text(kNoFunctionText), kOneButtonStyle);
     return;
   }
   const int32_t button = current_button_;
@@ -241,12 +241,12 @@ void MouseKeysPage::AssignClicked(const Notification&) {
   }
   switch (result.status) {
     case OperationStatus::kRefused:
-    case OperationStatus::kNotStored: host_.ShowMessage(title, result.text, kMessageBoxOk); break;
+    case OperationStatus::kNotStored: host_.ShowMessage(title, result.text, kOneButtonStyle); break;
     case OperationStatus::kNotFound:  // the macro was deleted meanwhile: show the macros there are
-      host_.ShowMessage(title, host_.Text(kNoFunctionText), kMessageBoxOk);
+      host_.ShowMessage(title, host_.Text(kNoFunctionText), kOneButtonStyle);
       FillFunctionValues();
       break;
-    default: host_.ShowMessage(title, host_.Text(kNoFunctionText), kMessageBoxOk); break;
+    default: host_.ShowMessage(title, host_.Text(kNoFunctionText), kOneButtonStyle); break;
   }
 }
 

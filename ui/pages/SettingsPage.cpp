@@ -61,10 +61,10 @@ bool SettingsPage::Handle(const Notification& n) { return Dispatch<SettingsPage>
 void SettingsPage::RestoreClicked(const Notification&) {
   if (host_.Busy()) return;
   const std::wstring title = host_.Text(kRestoreTitle);
-  if (host_.ShowMessage(title, host_.Text(kRestoreQuestion), kMessageBoxOkCancel) != kAnswerOk) return;
+  if (host_.ShowMessage(title, host_.Text(kRestoreQuestion), kTwoButtonStyle) != kAnswerOk) return;
   const OperationResult result = host_.PostWithWait(static_cast<int32_t>(WorkerTask::RestoreFactoryDefaults),
                                                     [&] { return RestoreFactorySettings(host_.Session()); });
-  if (!result.storage_problem.empty()) host_.ShowMessage(title, result.storage_problem, kMessageBoxOk);
+  if (!result.storage_problem.empty()) host_.ShowMessage(title, result.storage_problem, kOneButtonStyle);
 }
 
 // The box's rows are the methods 1 and 2.
