@@ -1,3 +1,4 @@
+#include "catalogue/DeviceLayout.h"
 #include "keys/KeyFunction.h"
 #include "tessel/controls/MEdit.h"
 #include "ui/dialogs/CUIMessageBox.h"
@@ -264,6 +265,18 @@ void MouseKeysPage::RefreshButtonPage() {
   if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) {
     list->DeleteAllItems();
     for (const ButtonEntry& entry : buttons_) list->AddItem(entry.name.c_str(), entry.function.c_str(), entry.key_value);
+  }
+  // The picture's call-outs, placed by the layout's points on the picture's own area.
+  if (auto* picture = dynamic_cast<Tessel::MouseCtrl*>(Find(kMousePicture))) {
+    Tessel::MouseLayout callouts;
+    callouts.picture = Tessel::CSize(picture->GetRect().Width(), picture->GetRect().Height());
+    const std::vector<LayoutButton> layout = host_.Session().Layout().buttons;
+    for (size_t i = 0; i < layout.size() && i < buttons_.size(); ++i) {
+      const LayoutButton& b = layout[i];
+      callouts.callouts.push_back({buttons_[i].name, b.key_value, b.direction, Tessel::CPoint(b.callout_start.x, b.callout_start.y),
+                                   Tessel::CPoint(b.callout_end.x, b.callout_end.y)});
+    }
+    picture->SetLayout(callouts);
   }
 #endif
   SelectButton(kLeftButton);
