@@ -96,7 +96,11 @@ class PagesTest : public corvid::testing::SessionFixture {
   Page& Build(Args&&... args) {
     auto page = std::make_unique<Page>(*host_, std::forward<Args>(args)...);
     const auto text = [this](int n) { return session_->Text(n); };
-    page->Attach(nullptr, BuildRows(page->Rows(), DialogContext(*dialog_, text, &missing_)));
+    // In a page container of its own, as the window builds it: the device widgets and the
+    // lists are made by containers only.
+    MControl* container = dialog_->CreateControl(L"MTabLayout", page->ContainerId(), CRect(60, 60, 1199, 719));
+    EXPECT_NE(container, nullptr);
+    page->Attach(container, BuildRows(page->Rows(), PanelContext(*container, text, &missing_)));
     PlaceRows(page->Rows(), page->Controls(), 1200, 720);
     page->Built();
     Page& built = *page;
@@ -148,6 +152,7 @@ class MouseKeysPageTest : public PagesTest {
 
 TEST_F(MouseKeysPageTest, TheListAndThePictureSelectTheSameButtonAndEmptySpaceKeepsIt) {
   MouseKeysPage& page = Open();
+  for (const wchar_t* cls : {L"DListBox", L"MouseKeyCtrl", L"MouseCtrl"}) EXPECT_EQ(missing_.count(cls), 0u) << cls;
   ASSERT_THAT(page.Buttons(), SizeIs(7));
   EXPECT_EQ(page.CurrentButton(), kLeftButton) << "a reload makes the left button current";
   const struct {
@@ -371,6 +376,7 @@ class PerformancePageTest : public PagesTest {
 
 TEST_F(PerformancePageTest, TheStoredRateChecksItsOwnRadioAndAnyOtherValueNone) {
   PerformancePage& page = Build<PerformancePage>();
+  EXPECT_EQ(missing_.count(L"DPIControl"), 0u);
   const struct {
     const wchar_t* stored;
     std::optional<int> radio;
