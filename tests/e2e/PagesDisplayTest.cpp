@@ -129,7 +129,7 @@ class PagesOnXvfbTest : public ::testing::Test {
   int x0_ = 0, y0_ = 0;
 };
 
-TEST_F(PagesOnXvfbTest, RateDpiProfileAndRestoreAreStoredAndSent) {
+TEST_F(PagesOnXvfbTest, RateDpiColourProfileAndRestoreAreStoredAndSent) {
   corvid_ = std::make_unique<SpawnedProcess>();
   ASSERT_TRUE(corvid_->Spawn({kCorvid, "--virtual-mouse", "--report-log", ReportLog().string(), "--trace"},
                              {"DISPLAY=" + display_->Name()}, Trace().string()));
@@ -150,8 +150,22 @@ TEST_F(PagesOnXvfbTest, RateDpiProfileAndRestoreAreStoredAndSent) {
   const std::string before = Config(key);
   ASSERT_TRUE(ClickUntil(3, 460 + 300, 719 - 65, [&] { return Config(key) != before; })) << key << " stays " << before;
   const int dpi = std::stoi(Config(key));
+  const std::string colour_index = Config("dpi_color" + level + "_value");
   EXPECT_EQ(dpi % 100, 0);
   EXPECT_GT(dpi, 5000) << "the track's right part";
+
+  // The colour swatch of level 5 (tile 548) opens the colour dialog; yellow and apply give
+  // the level its colour and select it.
+  std::optional<std::pair<int, int>> palette;
+  ASSERT_TRUE(ClickUntil(3, 750, 604, [&] { return (palette = WindowAt("^Mouse PaletteDlg$")).has_value(); }))
+      << "the colour dialog shows";
+  for (const auto& [x, y] : {std::pair{159, 117}, std::pair{250, 225}})
+    Run("xdotool mousemove " + std::to_string(palette->first + x) + " " + std::to_string(palette->second + y) +
+        " click 1");
+  EXPECT_TRUE(Becomes([&] { return Config("dpi_group4_rgb") == "65535"; })) << Config("dpi_group4_rgb");
+  EXPECT_EQ(Config("dpi_color4_value"), "3");
+  EXPECT_EQ(Config("dpi_index"), "4");
+  const int level5_dpi = std::stoi(Config("dpi_group4_value"));
 
   // Mouse keys page (tab 1): the second profile of the list becomes the active one.
   ASSERT_TRUE(ClickUntil(1, 195, 90 + 30 + 15, [&] {
@@ -176,10 +190,12 @@ TEST_F(PagesOnXvfbTest, RateDpiProfileAndRestoreAreStoredAndSent) {
     std::snprintf(text, sizeof text, "%02X", v);
     return std::string(text);
   };
-  // The reports of the steps, in order (the scan's status queries come between them).
+  // The reports of the steps, in order (the scan's status queries come between them); a
+  // level goes as its number, its colour's index, its DPI step and its colour.
   const std::vector<std::string> in_order = {
       ReportLine("00 08 F8 02"),
-      "OUT 00 08 F9 0" + level + " 0" + level + " " + hex(dpi / 100 - 1),
+      "OUT 00 08 F9 0" + level + " " + hex(std::stoi(colour_index)) + " " + hex(dpi / 100 - 1),
+      "OUT 00 08 F9 04 03 " + hex(level5_dpi / 100 - 1) + " FF FF 00",
       ReportLine("00 08 F7 02"),
       ReportLine("00 08 FB"),
   };
