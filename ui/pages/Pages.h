@@ -199,6 +199,7 @@ class SettingsPage final : public PageController {
   uint32_t ContainerId() const override { return mouse_ ? kPageMouseSettings : kPageKeyboardSettings; }
   std::span<const ControlRow> Rows() const override;
   bool Handle(const Notification& n) override;
+  void Built() override;
 
   // Handlers (the table names them).
   void RestoreClicked(const Notification&);
