@@ -92,7 +92,7 @@ const HandlerRow<Page> kPerformanceHandlers[] = {
 };
 
 constexpr int kCaptionText = 806;
-constexpr int kInitialCaptionDpi = 1200;
+constexpr int kDpiShownAtStart = 1200;
 constexpr int kRates = 4;
 constexpr int kDpiPositions = 100;
 constexpr int kScrollLinesShown = 11;  // the slider's end
@@ -174,7 +174,7 @@ void PerformancePage::ReloadPerformancePage() {
 }
 
 void PerformancePage::Built() {
-  if (caption_.empty()) ShowCaption(kInitialCaptionDpi);
+  if (caption_.empty()) ShowCaption(kDpiShownAtStart);
   ShowPointerSettings();
 }
 
