@@ -1,6 +1,7 @@
 #include "ui/KeyboardDlg.h"
 
 #include "catalogue/DeviceModeEntry.h"
+#include "core/DesktopOperations.h"
 #include "core/PageReloads.h"
 #include "core/UpdateOperations.h"
 #include "store/LightFrameStore.h"
@@ -10,7 +11,9 @@
 #include "tessel/controls/MPicture.h"
 #include "tessel/controls/MTabCtrl.h"
 #include "tessel/controls/MText.h"
+#include "ui/dialogs/CUIMessageBox.h"
 #include "ui/dialogs/CloseWindowTipDlg.h"
+#include "ui/dialogs/MousePaletteDlg.h"
 
 namespace corvid::ui {
 
@@ -222,13 +225,14 @@ void KeyboardDlg::BuildPages() {
   pages_.push_back(std::make_unique<MacroPage>(*this));
   pages_.push_back(std::make_unique<SettingsPage>(*this, false));
   pages_.push_back(std::make_unique<MouseKeysPage>(*this));
-  pages_.push_back(std::make_unique<PerformancePage>(*this));
+  pages_.push_back(std::make_unique<PerformancePage>(*this, DesktopPointerSettings(session_.Env())));
   pages_.push_back(std::make_unique<SettingsPage>(*this, true));
   pages_.push_back(std::make_unique<MouseLightPage>(*this));
   for (auto& page : pages_) {
     MControl* container = GetControl(page->ContainerId());
     if (!container) continue;
     page->Attach(container, BuildRows(page->Rows(), PanelContext(*container, text, &missing_)));
+    page->Built();
   }
 }
 
@@ -464,6 +468,27 @@ void KeyboardDlg::SetShown(uint32_t id, bool shown) {
   if (MControl* control = Control(id)) control->SetVisible(shown ? 1 : 0);
 }
 
+// ---- What the pages ask of the window -----------------------------------------------------
+
+int KeyboardDlg::ShowMessage(const std::wstring& title, const std::wstring& message, int style) {
+  return static_cast<int>(ShowMessageBox(this, message, title, style, [this](int n) { return Text(n); }));
+}
+
+std::optional<int> KeyboardDlg::ChooseDpiColour() {
+  MousePaletteDlg dialog([this](int n) { return Text(n); });
+  if (!dialog.Open(this)) return std::nullopt;
+  if (dialog.ShowModal(SW_SHOW) != 1) return std::nullopt;  // its close button or the window manager
+  return dialog.SelectedIndex();
+}
+
+OperationResult KeyboardDlg::PostWithWait(int32_t task, const std::function<OperationResult()>& post) {
+  wait_.Expect(task);
+  const OperationResult result = post();
+  if (result.status == OperationStatus::kQueued) wait_.Run(*this);
+  else wait_.TaskEnded(task);  // nothing queued (or it already ran): there is nothing to wait for
+  return result;
+}
+
 // ---- Events --------------------------------------------------------------------------------
 
 void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
@@ -471,6 +496,7 @@ void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
       [this](const auto& e) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, TaskStarted>) {
+          task_running_ = true;
           EnableWindow(0);
         } else if constexpr (std::is_same_v<E, BatteryRead>) {
           ShowBattery(e.level);
@@ -482,6 +508,7 @@ void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
           // A dropped task (no device) ends its wait too: the dialog must not stay up.
           wait_.TaskEnded(e.code);
         } else if constexpr (std::is_same_v<E, TaskFinished>) {
+          task_running_ = false;
           EnableWindow(1);
         }
       },

@@ -107,6 +107,10 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   DeviceSession& Session() override { return session_; }
   std::wstring Text(int number) override { return session_.Text(number); }
   void OnDeviceChosen() override;
+  int ShowMessage(const std::wstring& title, const std::wstring& message, int style) override;
+  std::optional<int> ChooseDpiColour() override;
+  OperationResult PostWithWait(int32_t task, const std::function<OperationResult()>& post) override;
+  bool Busy() override { return task_running_ || wait_.Waiting(); }
 
   // CatalogueView (read while the window initialises).
   void AddDevice(const std::wstring& name, int32_t device_type) override;
@@ -182,6 +186,8 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   bool scanned_ = false;
   bool first_scan_painted_ = false;
   bool closed_by_command_ = false;
+  // Between a task's start and its end (the window is disabled meanwhile).
+  bool task_running_ = false;
 };
 
 }  // namespace corvid::ui

@@ -5,10 +5,13 @@
 // the page it came from.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/OperationResult.h"
 #include "core/PageReloads.h"
 #include "ui/ControlTable.h"
 
@@ -58,6 +61,21 @@ class PageHost {
   virtual std::wstring Text(int number) = 0;
   // The device selector reported a press (the home page's control 56).
   virtual void OnDeviceChosen() = 0;
+
+  // The skinned message box over the window (style 0 one button, 4 two): 1 for the first
+  // button, 2 for the second or a close from outside, 0 when it could not be shown.
+  virtual int ShowMessage(const std::wstring& /*title*/, const std::wstring& /*message*/, int /*style*/) { return 0; }
+  // The DPI colour dialog: the preset index chosen with its apply button; nothing when it
+  // was closed (its close button, the window manager) or could not be shown.
+  virtual std::optional<int> ChooseDpiColour() { return std::nullopt; }
+  // Runs `post`, which queues task `task`, and shows the wait dialog until the task ends.
+  // A task that is not queued (refused, no device, already run) shows no dialog.
+  virtual OperationResult PostWithWait(int32_t /*task*/, const std::function<OperationResult()>& post) {
+    return post();
+  }
+  // True while a posted task has not ended (the window is disabled): a click then must not
+  // queue anything.
+  virtual bool Busy() { return false; }
 };
 
 class PageController {
@@ -74,6 +92,8 @@ class PageController {
   virtual bool Handle(const Notification&) { return false; }
   // The page shows the settings database again (a worker event asked for it).
   virtual void Reload(PageReload) {}
+  // The page's controls were built and attached: it shows what it reads at start.
+  virtual void Built() {}
 
   // Set by the window when it builds the page.
   void Attach(MControl* container, std::vector<MControl*> controls) {
