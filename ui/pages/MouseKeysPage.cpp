@@ -1,17 +1,11 @@
 #include "catalogue/DeviceLayout.h"
 #include "keys/KeyFunction.h"
-#include "tessel/controls/MEdit.h"
-#include "ui/dialogs/CUIMessageBox.h"
-#include "ui/pages/Pages.h"
-#if __has_include("tessel/controls/MComboBox.h")
 #include "tessel/controls/MComboBox.h"
-#define CORVID_HAS_COMBO_BOX 1
-#endif
-#if __has_include("tessel/widgets/MouseKeyCtrl.h")
+#include "tessel/controls/MEdit.h"
 #include "tessel/widgets/MouseCtrl.h"
 #include "tessel/widgets/MouseKeyCtrl.h"
-#define CORVID_HAS_MOUSE_WIDGETS 1
-#endif
+#include "ui/dialogs/CUIMessageBox.h"
+#include "ui/pages/Pages.h"
 
 namespace corvid::ui {
 namespace {
@@ -81,14 +75,12 @@ bool MouseKeysPage::Handle(const Notification& n) { return Dispatch<MouseKeysPag
 
 void MouseKeysPage::Built() {
   profiles_.Attach(Find(kProfileList));
-#ifdef CORVID_HAS_COMBO_BOX
   if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionType))) {
     box->DelAllItems();
     for (const FunctionTypeEntry& entry : ButtonPageTypes())
       box->AddItem(host_.Text(entry.label).c_str(), ToInt(entry.type));
     box->SetCurSel(type_index_);
   }
-#endif
 }
 
 void MouseKeysPage::Reload(PageReload reload) {
@@ -110,9 +102,7 @@ void MouseKeysPage::ButtonListPressed(const Notification& n) {
   const int row = RowOf(n);
   if (row < 0) return;  // empty space: the current button stays
   int32_t key_value = 0;
-#ifdef CORVID_HAS_MOUSE_WIDGETS
   if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) key_value = list->GetItemKeyValue(row);
-#endif
   if (key_value == 0 && row < static_cast<int>(buttons_.size())) key_value = buttons_[static_cast<size_t>(row)].key_value;
   if (key_value != 0) SelectButton(key_value);
 }
@@ -121,10 +111,8 @@ void MouseKeysPage::PicturePressed(const Notification& n) {
   const int index = RowOf(n);
   if (index < 0) return;
   int32_t key_value = 0;
-#ifdef CORVID_HAS_MOUSE_WIDGETS
   if (auto* picture = dynamic_cast<Tessel::MouseCtrl*>(Find(kMousePicture)))
     key_value = picture->GetItemKeyValue(index);
-#endif
   if (key_value == 0 && index < static_cast<int>(buttons_.size()))
     key_value = buttons_[static_cast<size_t>(index)].key_value;
   if (key_value != 0) SelectButton(key_value);
@@ -132,11 +120,9 @@ void MouseKeysPage::PicturePressed(const Notification& n) {
 
 void MouseKeysPage::SelectButton(int32_t key_value) {
   current_button_ = key_value;
-#ifdef CORVID_HAS_MOUSE_WIDGETS
   if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) list->SetSelectItem(list->FindItem(key_value));
   if (auto* picture = dynamic_cast<Tessel::MouseCtrl*>(Find(kMousePicture)))
     picture->SetSelectItem(picture->FindItem(key_value));
-#endif
   ShowButtonFunction();
 }
 
@@ -155,9 +141,7 @@ void MouseKeysPage::ShowButtonFunction() {
   bool offered = false;
   for (size_t i = 0; i < types.size(); ++i)
     if (types[i].type == shown.type) type_index_ = static_cast<int>(i), offered = true;
-#ifdef CORVID_HAS_COMBO_BOX
   if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionType))) box->SetCurSel(type_index_);
-#endif
   FillFunctionValues();
   if (!offered) {
     value_index_ = -1;
@@ -170,9 +154,7 @@ void MouseKeysPage::ShowButtonFunction() {
     for (size_t i = 0; i < values_.size(); ++i)
       if (values_[i].value == shown.value) value_index_ = static_cast<int>(i);
   }
-#ifdef CORVID_HAS_COMBO_BOX
   if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionValue))) box->SetCurSel(value_index_);
-#endif
 }
 
 void MouseKeysPage::FillFunctionValues() {
@@ -186,13 +168,11 @@ void MouseKeysPage::FillFunctionValues() {
     field->SetEditText(L"");
     field->SetVisible(key_field_shown_ ? 1 : 0);
   }
-#ifdef CORVID_HAS_COMBO_BOX
   if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionValue))) {
     box->DelAllItems();
     for (const FunctionChoice& choice : values_) box->AddItem(choice.text.c_str(), choice.value);
     box->SetCurSel(value_index_);
   }
-#endif
 }
 
 void MouseKeysPage::FunctionTypeChosen(const Notification& n) {
@@ -254,14 +234,11 @@ void MouseKeysPage::AssignClicked(const Notification&) {
 void MouseKeysPage::ShowFunctionText(int32_t key_value, const std::wstring& text) {
   for (ButtonEntry& entry : buttons_)
     if (entry.key_value == key_value) entry.function = text;
-#ifdef CORVID_HAS_MOUSE_WIDGETS
   if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) list->SetItemKeyDesc(key_value, text.c_str());
-#endif
 }
 
 void MouseKeysPage::RefreshButtonPage() {
   buttons_ = ListButtons(host_.Session());
-#ifdef CORVID_HAS_MOUSE_WIDGETS
   if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) {
     list->DeleteAllItems();
     for (const ButtonEntry& entry : buttons_) list->AddItem(entry.name.c_str(), entry.function.c_str(), entry.key_value);
@@ -278,7 +255,6 @@ void MouseKeysPage::RefreshButtonPage() {
     }
     picture->SetLayout(callouts);
   }
-#endif
   SelectButton(kLeftButton);
 }
 

@@ -5,11 +5,8 @@
 #include "tessel/controls/CRadioButton.h"
 #include "tessel/controls/MSlider.h"
 #include "tessel/controls/MText.h"
-#include "ui/pages/Pages.h"
-#if __has_include("tessel/widgets/DPIControl.h")
 #include "tessel/widgets/DPIControl.h"
-#define CORVID_HAS_DPI_CONTROL 1
-#endif
+#include "ui/pages/Pages.h"
 
 namespace corvid::ui {
 namespace {
@@ -128,13 +125,11 @@ void PerformancePage::CheckRate(std::optional<int> index) {
 
 // Shows level `level`'s value and colour on its tile.
 void PerformancePage::ShowLevel([[maybe_unused]] int level) {
-#ifdef CORVID_HAS_DPI_CONTROL
   if (auto* tile = dynamic_cast<Tessel::DPIControl*>(Find(kFirstLevel + static_cast<uint32_t>(level)))) {
     const DpiLevelSetting& setting = levels_[static_cast<size_t>(level)];
     tile->SetDPIValue(setting.dpi);
     tile->SetColor(setting.colour);
   }
-#endif
 }
 
 void PerformancePage::SetSlider(uint32_t id, uint32_t text_id, int value, const std::wstring& text) {
@@ -161,10 +156,8 @@ void PerformancePage::ReloadPerformancePage() {
   const auto chosen = std::find_if(levels_.begin(), levels_.end(), [](const DpiLevelSetting& l) { return l.selected; });
   if (chosen == levels_.end()) return;  // a stored index outside the levels selects no tile
   const int level = static_cast<int>(chosen - levels_.begin());
-#ifdef CORVID_HAS_DPI_CONTROL
   if (auto* tile = dynamic_cast<Tessel::DPIControl*>(Find(kFirstLevel + static_cast<uint32_t>(level))))
     tile->SetCheckState(1);
-#endif
   ShowCaption(chosen->dpi);
   if (const std::optional<int> position = SliderPositionOfDpi(chosen->dpi)) {
     dpi_position_ = *position;
@@ -256,9 +249,7 @@ void PerformancePage::LevelClicked(const Notification& n) {
     ShowLevel(level);
   }
   for (DpiLevelSetting& each : levels_) each.selected = &each == &setting;
-#ifdef CORVID_HAS_DPI_CONTROL
   if (auto* tile = dynamic_cast<Tessel::DPIControl*>(Find(n.id))) tile->SetCheckState(1);
-#endif
   if (const std::optional<int> position = SliderPositionOfDpi(setting.dpi)) {
     dpi_position_ = *position;
     if (auto* slider = dynamic_cast<Tessel::MSlider*>(Find(kDpiSlider))) slider->SetProgress(*position);

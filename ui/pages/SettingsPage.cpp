@@ -1,11 +1,8 @@
 #include "core/SettingsOperations.h"
 #include "store/ConfigKeys.h"
+#include "tessel/controls/MComboBox.h"
 #include "ui/dialogs/CUIMessageBox.h"
 #include "ui/pages/Pages.h"
-#if __has_include("tessel/controls/MComboBox.h")
-#include "tessel/controls/MComboBox.h"
-#define CORVID_HAS_COMBO_BOX 1
-#endif
 
 namespace corvid::ui {
 namespace {
@@ -76,23 +73,19 @@ void SettingsPage::Built() {
   if (!mouse_) return;
   const int32_t stored = ReadWakeupMethod(host_.Session().Store());
   if (stored == 1 || stored == 2) wake_method_ = stored;
-#ifdef CORVID_HAS_COMBO_BOX
   if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kWakeMethod))) {
     box->DelAllItems();
     box->AddItem(host_.Text(184).c_str(), 1);
     box->AddItem(host_.Text(185).c_str(), 2);
     box->SelectData(wake_method_);
   }
-#endif
 }
 
 // The box's rows are the methods 1 and 2.
 void SettingsPage::WakeMethodChosen(const Notification& n) {
   int32_t method = static_cast<int32_t>(n.wParam) + 1;
-#ifdef CORVID_HAS_COMBO_BOX
   if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kWakeMethod)))
     method = static_cast<int32_t>(box->GetItemData(static_cast<int>(n.wParam)));
-#endif
   const OperationResult result = SetWakeUpMethod(host_.Session(), method);
   if (result.status != OperationStatus::kInvalid && result.status != OperationStatus::kNotStored)
     wake_method_ = method;
