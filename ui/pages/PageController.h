@@ -5,6 +5,7 @@
 // the page it came from.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,9 +15,12 @@
 
 namespace corvid {
 class DeviceSession;
+struct FileChoice;
 }
 
 namespace corvid::ui {
+
+class KeyCapture;
 
 // A notification of a control (OnMessage).
 struct Notification {
@@ -58,6 +62,19 @@ class PageHost {
   virtual std::wstring Text(int number) = 0;
   // The device selector reported a press (the home page's control 56).
   virtual void OnDeviceChosen() = 0;
+
+  // The window's key capture (macro recording, the key field).
+  virtual KeyCapture& Capture() = 0;
+  // A message box over the window (texts of section KB.DIALOG), after any key capture has
+  // let go of the keyboard; answers 1 for the first button, 2 for cancel.
+  virtual unsigned ShowMessage(int text, int caption, int style) = 0;
+  // The file dialog, owned by the window, after any key capture has let go of the keyboard;
+  // nothing when the user cancelled.
+  virtual std::optional<std::wstring> ChooseFile(const FileChoice& choice) = 0;
+  // The wait dialog until the worker ends task `code`, which the caller has just posted.
+  virtual void WaitForTask(int32_t code) = 0;
+  // Another page shows the settings database again.
+  virtual void ReloadPage(PageReload page) = 0;
 };
 
 class PageController {

@@ -37,13 +37,6 @@ class HomePage final : public PageController {
   void DeviceChosen(const Notification&);
 };
 
-class MacroPage final : public PageController {
- public:
-  using PageController::PageController;
-  uint32_t ContainerId() const override { return kPageMacro; }
-  std::span<const ControlRow> Rows() const override;
-};
-
 class MouseKeysPage final : public PageController {
  public:
   using PageController::PageController;
@@ -77,3 +70,5 @@ class SettingsPage final : public PageController {
 };
 
 }  // namespace corvid::ui
+
+#include "ui/pages/MacroPage.h"
