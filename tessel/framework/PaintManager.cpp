@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "tessel/window/WindowSystem.h"
 #include "tessel/framework/ControlFactory.h"
@@ -536,6 +537,9 @@ void PaintManager::OnTimerMessage(UINT id) {
 
 UINT PaintManager::SetMTimer(UINT ms) {
   m_mtimerId = RKTimer::SetTimer(ms, CString(), 0);
+  // With nothing to animate the timer is held, so an idle window's process sleeps.
+  std::lock_guard<std::mutex> g(m_mtimerLock);
+  RKTimer::HoldTimer(m_mtimerId, m_mtimerControls.empty());
   return m_mtimerId;
 }
 
@@ -554,6 +558,7 @@ void PaintManager::AddMTimer(MControl* control) {
   std::lock_guard<std::mutex> g(m_mtimerLock);
   if (std::find(m_mtimerControls.begin(), m_mtimerControls.end(), control) == m_mtimerControls.end())
     m_mtimerControls.push_back(control);
+  if (m_mtimerControls.size() == 1) RKTimer::HoldTimer(m_mtimerId, false);
 }
 
 int PaintManager::DeleteFSTimer(MControl* control) {
@@ -561,6 +566,7 @@ int PaintManager::DeleteFSTimer(MControl* control) {
   auto it = std::find(m_mtimerControls.begin(), m_mtimerControls.end(), control);
   if (it == m_mtimerControls.end()) return 0;
   m_mtimerControls.erase(it);
+  if (m_mtimerControls.empty()) RKTimer::HoldTimer(m_mtimerId, true);
   return 1;
 }
 
@@ -602,7 +608,7 @@ void PaintManager::RunAnimationTick() {
         std::lock_guard<std::mutex> g(m_mtimerLock);
         if (std::find(m_mtimerControls.begin(), m_mtimerControls.end(), c) == m_mtimerControls.end()) continue;
       }
-      if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+      if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible() && c->OnTimer()) m_animationPaint = true;
     }
   }
   FlushGraveyard();
@@ -1192,8 +1198,11 @@ LRESULT PaintManager::OnPaint() {
   }
   Win::EndPaint(m_hWnd);
   ++m_paintCount;
-  // Caps animations near 60 paints a second on a real screen.
-  if (std::string_view(Win::GetBackend()->Name()) != "headless") std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  // Caps animations near 60 paints a second on a real screen. Only a paint an animation
+  // asked for waits: one that answers input (a hover, a list opening) is shown at once.
+  const bool animated = std::exchange(m_animationPaint, false);
+  if (animated && std::string_view(Win::GetBackend()->Name()) != "headless")
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
   return 0;
 }
 

@@ -28,6 +28,9 @@ enum ControlId : UINT {
   kIdPageRanges = 52,
   kIdPagePictures = 53,
   kIdPageEditAndLists = 54,
+  kIdPageDevice = 55,
+  kIdPageMacro = 56,
+  kIdPagePopups = 57,
   // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
@@ -47,6 +50,28 @@ enum ControlId : UINT {
   kIdEditDelay = 601,
   kIdProfileList = 610,
   kIdLongList = 611,
+  // Device widgets
+  kIdMousePicture = 700,
+  kIdMouseCallouts = 701,
+  kIdMouseRows = 702,
+  kIdLightZones = 703,
+  kIdColourWheel = 704,
+  kIdUpgrade = 705,
+  kIdDpiFirst = 710,  // six tiles
+  kIdBatteryFirst = 720,  // three gauges
+  kIdDevices = 730,
+  // Event list, key grid and keyboard
+  kIdEvents = 800,
+  kIdModeFirst = 810,  // five mode buttons
+  kIdKeyboard = 820,
+  kIdKeyGrid = 830,
+  // Combo and menu
+  kIdRateCombo = 500,
+  kIdProfileCombo = 501,
+  kIdOpenMenu = 510,
+  kIdMenuShow = 521,
+  kIdMenuAutostart = 522,
+  kIdMenuExit = 523,
   kIdChildOk = 200,
 };
 
@@ -85,6 +110,12 @@ class GalleryDialog : public MDialog {
   void BuildPictures(MPanel& page);
   void BuildEditAndLists(MPanel& page);
   void OnEditPageMessage(UINT id, UINT code, UINT wParam, LONG lParam);
+  void BuildDevice(MPanel& page);
+  void BuildMacro(MPanel& page);
+  void BuildPopups(MPanel& page);
+  void OnPopupPageNotify(UINT id, UINT code);
+  // The popup page's own window messages (opening the menu, the menu's notifications).
+  bool OnPopupPageMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void OpenChild();
   void OpenPopup();
   void Status(const std::wstring& text);
