@@ -124,6 +124,7 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   std::optional<std::wstring> ChooseFile(const FileChoice& choice) override;
   void WaitForTask(int32_t code) override;
   void ReloadPage(PageReload page) override;
+  void RunLater(std::function<void()> call) override { RunOnWindowThread(std::move(call)); }
 
   // CatalogueView (read while the window initialises).
   void AddDevice(const std::wstring& name, int32_t device_type) override;

@@ -209,6 +209,22 @@ TEST_F(MacroPageTest, RecordingFillsTheListStoresItOnStopAndLocksThePageMeanwhil
   EXPECT_EQ(StoredEvents(macro).size(), 4u);
 }
 
+TEST_F(MacroPageTest, AListReloadDuringARecordingWaitsForItsEndAndKeepsTheRecordedMacroShown) {
+  NewMacro();
+  const int32_t second = NewMacro();
+  Click(MacroPage::kStartRecording);
+  Type({Down(kA, 1000), Up(kA, 1100)});
+  window_->ReloadPage(PageReload::kMacroList);  // a status read of the worker meanwhile
+  EXPECT_EQ(page_->Events().size(), 2u) << "the recording's list is not emptied";
+  Type({Down(kB, 1200), Up(kB, 1300)});
+  Click(MacroPage::kStopRecording);
+  Pump();
+  EXPECT_EQ(StoredEvents(second).size(), 4u);
+  EXPECT_EQ(page_->SelectedMacro(), second);
+  EXPECT_EQ(page_->Events().size(), 4u);
+  EXPECT_EQ(List()->GetItemCount(), 2);
+}
+
 TEST_F(MacroPageTest, TheDelayOptionsDecideTheRecordedPausesAndTheFixedDelayField) {
   const struct {
     uint32_t option;

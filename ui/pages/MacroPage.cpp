@@ -259,6 +259,10 @@ void MacroPage::StoreEvents() {
 }
 
 void MacroPage::ReloadMacroList() {
+  if (recording_) {
+    reload_after_recording_ = true;
+    return;
+  }
   Tessel::DListBox* list = MacroList(*this);
   if (list) list->DeleteAllItems();
   events_.clear();
@@ -421,6 +425,18 @@ void MacroPage::ShowRecording(bool recording) {
   for (uint32_t id : kListControls) Enable(*this, id, !recording);
   EnableEditor(!recording && SelectedMacro() > 0);
   Enable(*this, kStopRecording, true);
+  if (!recording && reload_after_recording_) {
+    // The recorder stores its events right after this; the list is read once that is done.
+    reload_after_recording_ = false;
+    const int32_t macro_id = SelectedMacro();
+    host_.RunLater([this, macro_id] {
+      ReloadMacroList();
+      if (Tessel::DListBox* list = MacroList(*this); list && list->FindItemData(macro_id) >= 0) {
+        list->SetCurSel(list->FindItemData(macro_id));
+        LoadEditor(macro_id);
+      }
+    });
+  }
 }
 
 void MacroPage::ClearEventList() {

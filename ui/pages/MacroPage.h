@@ -92,6 +92,8 @@ class MacroPage final : public PageController, public RecordingView {
   int selected_event_ = -1;
   bool editor_enabled_ = false;
   bool recording_ = false;
+  // A reload asked for while recording runs waits until it ends.
+  bool reload_after_recording_ = false;
 };
 
 }  // namespace corvid::ui

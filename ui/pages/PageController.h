@@ -5,6 +5,7 @@
 // the page it came from.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,6 +76,8 @@ class PageHost {
   virtual void WaitForTask(int32_t code) = 0;
   // Another page shows the settings database again.
   virtual void ReloadPage(PageReload page) = 0;
+  // Runs `call` on the window's thread once the current notification has been handled.
+  virtual void RunLater(std::function<void()> call) = 0;
 };
 
 class PageController {
