@@ -19,7 +19,7 @@ FileChoice Choice(bool save, int title, const wchar_t* filter, const std::wstrin
   return choice;
 }
 
-void Notice(PageHost& host, int text) { host.ShowMessage(text, kExchangeNoticeCaption, kMessageBoxOk); }
+void Notice(PageHost& host, int text) { host.ShowMessage(text, kExchangeNoticeCaption, kOneButtonStyle); }
 
 // A file gone by the time it is read was not chosen in a dialog: nothing to say.
 bool ReportImport(PageHost& host, const ExchangeFileResult& result) {

@@ -157,7 +157,7 @@ KeyboardDlg::KeyboardDlg(DeviceSession& session, WindowEventRelay& relay, Option
   KeyboardGrab& grab = options_.keyboard_grab ? *options_.keyboard_grab : window_grab_;
   // The recorder's messages wait until the key that caused them has been handled.
   capture_ = std::make_unique<KeyCapture>(grab, session_.Store(), [this](int text, int caption) {
-    RunOnWindowThread([this, text, caption] { ShowMessage(text, caption, kMessageBoxOk); });
+    RunOnWindowThread([this, text, caption] { ShowMessage(text, caption, kOneButtonStyle); });
   });
   if (!options_.file_chooser) {
     if (const char* fixed = std::getenv("CORVID_FILE_CHOICE"))

@@ -23,6 +23,7 @@
 #include "tessel/controls/CRadioButton.h"
 #include "tessel/controls/DListBox.h"
 #include "tessel/controls/MEdit.h"
+#include "tessel/widgets/CRecordList.h"
 #include "ui/ExchangeFlow.h"
 #include "ui/KeyboardDlg.h"
 
@@ -109,6 +110,13 @@ class MacroPageTest : public UiTest {
     Pump();
   }
   DListBox* List() { return dynamic_cast<DListBox*>(page_->Find(MacroPage::kMacroList)); }
+  CRecordList* EventList() { return dynamic_cast<CRecordList*>(page_->Find(MacroPage::kEventList)); }
+  // What the event list control shows: value * 10 + type, and the delays.
+  std::vector<int32_t> ListedValues() {
+    std::vector<int32_t> values;
+    for (const RecordItem* item : EventList()->GetRecordItems()) values.push_back(item->value * 10 + item->type);
+    return values;
+  }
   MEdit* Edit(uint32_t id) { return dynamic_cast<MEdit*>(page_->Find(id)); }
   bool Enabled(uint32_t id) { return page_->Find(id) && page_->Find(id)->IsEnabled(); }
   bool Shown(uint32_t id) { return page_->Find(id) && page_->Find(id)->IsVisible(); }
@@ -190,6 +198,9 @@ TEST_F(MacroPageTest, RecordingFillsTheListStoresItOnStopAndLocksThePageMeanwhil
   EXPECT_TRUE(Enabled(MacroPage::kStopRecording));
   Type({Down(kA, 1000), Down(kA, 1030), Up(kA, 1100), Down(kB, 1350), Up(kB, 1400)});
   ASSERT_EQ(page_->Events().size(), 4u) << "the repeat is not an event";
+  ASSERT_NE(EventList(), nullptr);
+  ASSERT_EQ(EventList()->GetItemCount(), 4);
+  EXPECT_EQ(EventList()->GetRecordItems()[0]->delay, 100) << "each pause shows as the next key arrives";
   EXPECT_TRUE(StoredEvents(macro).empty()) << "stored when the recording stops";
   Click(MacroPage::kStopRecording);
   EXPECT_FALSE(grab_.Grabbed());
@@ -321,6 +332,13 @@ TEST_F(MacroPageTest, EventMovesAndDeletesAreStoredInListOrder) {
   EXPECT_EQ(StoredValues(macro), (std::vector<int32_t>{aUp, aDown, bDown}));
   Click(MacroPage::kEventDelete);  // nothing selected: nothing deleted
   EXPECT_EQ(StoredEvents(macro).size(), 3u);
+  EXPECT_EQ(ListedValues(), (std::vector<int32_t>{aUp, aDown, bDown})) << "the list shows what is stored";
+
+  // A delay edited in place in the list is stored when its editor closes.
+  Notify(MacroPage::kEventList, 1, 1);
+  EventList()->GetRecordItems()[1]->delay = 777;
+  Notify(MacroPage::kEventList, 29, 0, 1);
+  EXPECT_EQ(StoredEvents(macro)[1].delay_time, 777);
   Notify(MacroPage::kEventList, 1, static_cast<uint32_t>(-1));
   EXPECT_EQ(page_->SelectedEvent(), -1);
 }

@@ -21,10 +21,10 @@ bool PathDlg::Open(MWindow* parent) {
 void PathDlg::InitUI(CRect client) {
   const int w = client.Width(), h = client.Height();
   const std::wstring heading = choice_.filter_name.empty() ? choice_.title : choice_.title + L"  " + choice_.filter_name;
-  CreateArea(L"MText", kTitle, CRect(20, 10, w - 20, 40), heading.c_str());
+  CreateArea(L"MText", kHeading, CRect(20, 10, w - 20, 40), heading.c_str());
   std::wstring suggested;
   if (choice_.save && !choice_.suggested_name.empty()) suggested = HomeFolder() + L"/" + choice_.suggested_name;
-  if (auto* edit = static_cast<MEdit*>(CreateControl(L"MEdit", kPath, CRect(20, 60, w - 20, 95), suggested.c_str()))) {
+  if (auto* edit = static_cast<MEdit*>(CreateControl(L"MEdit", kPathField, CRect(20, 60, w - 20, 95), suggested.c_str()))) {
     edit->SetImage(L"img_edit.png", 4);
     edit->SetEditText(suggested.c_str());
   }
@@ -41,7 +41,7 @@ void PathDlg::InitUI(CRect client) {
 LONG PathDlg::OnMessage(UINT id, UINT code, UINT, LONG) {
   if (code != 2) return 0;
   if (id == kOk) {
-    auto* edit = dynamic_cast<MEdit*>(GetControl(kPath));
+    auto* edit = dynamic_cast<MEdit*>(GetControl(kPathField));
     const std::wstring path = edit ? edit->GetEditText() : std::wstring{};
     if (!path.empty()) chosen_ = path;
     DoOK();

@@ -16,7 +16,7 @@ namespace corvid::ui {
 class PathDlg final : public Tessel::MDialog {
  public:
   static constexpr int kWidth = 480, kHeight = 180;
-  static constexpr UINT kTitle = 31, kPath = 32, kOk = 33, kCancel = 34;
+  static constexpr UINT kHeading = 31, kPathField = 32, kOk = 33, kCancel = 34;
 
   PathDlg(FileChoice choice, TextSource text) : choice_(std::move(choice)), text_(std::move(text)) {}
 

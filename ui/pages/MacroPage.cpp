@@ -336,7 +336,7 @@ void MacroPage::RenameEnded(const Notification& n) {
   const OperationResult result = corvid::RenameMacro(host_.Session(), macro_id, list->GetItemText(row));
   if (result.status == OperationStatus::kStoredOnly) return;
   if (result.status == OperationStatus::kInvalid)
-    host_.ShowMessage(kMacroNameEmptyText, kMacroNameEmptyCaption, kMessageBoxOk);
+    host_.ShowMessage(kMacroNameEmptyText, kMacroNameEmptyCaption, kOneButtonStyle);
   // The entry shows the stored name again.
   if (const auto stored = ReadMacro(host_.Session(), macro_id))
     list->ModifyItemString(row, stored->shown_name.c_str());
