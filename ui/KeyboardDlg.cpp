@@ -1,9 +1,12 @@
 #include "ui/KeyboardDlg.h"
 
+#include <cstdlib>
+
 #include "catalogue/DeviceModeEntry.h"
 #include "core/DesktopOperations.h"
 #include "core/PageReloads.h"
 #include "core/UpdateOperations.h"
+#include "platform/Text.h"
 #include "store/LightFrameStore.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/widgets/BatteryCtrl.h"
@@ -14,6 +17,7 @@
 #include "ui/dialogs/CUIMessageBox.h"
 #include "ui/dialogs/CloseWindowTipDlg.h"
 #include "ui/dialogs/MousePaletteDlg.h"
+#include "ui/dialogs/PathDlg.h"
 
 namespace corvid::ui {
 
@@ -151,7 +155,20 @@ const HandlerRow<KeyboardDlg> KeyboardDlg::kFrameHandlers[] = {
 // ---- Construction and initialisation -------------------------------------------------------
 
 KeyboardDlg::KeyboardDlg(DeviceSession& session, WindowEventRelay& relay, Options options)
-    : session_(session), relay_(relay), options_(std::move(options)) {}
+    : session_(session), relay_(relay), options_(std::move(options)) {
+  KeyboardGrab& grab = options_.keyboard_grab ? *options_.keyboard_grab : window_grab_;
+  // The recorder's messages wait until the key that caused them has been handled.
+  capture_ = std::make_unique<KeyCapture>(grab, session_.Store(), [this](int text, int caption) {
+    RunOnWindowThread([this, text, caption] { ShowMessage(text, caption, kOneButtonStyle); });
+  });
+  if (!options_.file_chooser) {
+    if (const char* fixed = std::getenv("CORVID_FILE_CHOICE"))
+      own_chooser_ = std::make_unique<FixedPathChooser>(Utf8ToWide(fixed));
+    else
+      own_chooser_ = std::make_unique<SystemFileChooser>(
+          [this](const FileChoice& choice) { return AskForPath(this, choice, [this](int n) { return Text(n); }); });
+  }
+}
 
 KeyboardDlg::~KeyboardDlg() { relay_.Disconnect(); }
 
@@ -313,6 +330,10 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void KeyboardDlg::OnTimer(UINT id) {
+  if (id == WindowKeyboardGrab::kReadTimer) {
+    window_grab_.OnReadTimer();
+    return;
+  }
   if (id != kVersionCheckTimer) return;
   KillTimer(kVersionCheckTimer);
   session_.RunTask(WorkerTask::CheckSoftwareVersion);
@@ -471,10 +492,12 @@ void KeyboardDlg::SetShown(uint32_t id, bool shown) {
 // ---- What the pages ask of the window -----------------------------------------------------
 
 int KeyboardDlg::ShowMessage(const std::wstring& title, const std::wstring& message, int style) {
+  capture_->EndForDialog();
   return static_cast<int>(ShowMessageBox(this, message, title, style, [this](int n) { return Text(n); }));
 }
 
 std::optional<int> KeyboardDlg::ChooseDpiColour() {
+  capture_->EndForDialog();
   MousePaletteDlg dialog([this](int n) { return Text(n); });
   if (!dialog.Open(this)) return std::nullopt;
   if (dialog.ShowModal(SW_SHOW) != 1) return std::nullopt;  // its close button or the window manager
@@ -482,11 +505,37 @@ std::optional<int> KeyboardDlg::ChooseDpiColour() {
 }
 
 OperationResult KeyboardDlg::PostWithWait(int32_t task, const std::function<OperationResult()>& post) {
+  capture_->EndForDialog();
   wait_.Expect(task);
   const OperationResult result = post();
   if (result.status == OperationStatus::kQueued) wait_.Run(*this);
   else wait_.TaskEnded(task);  // nothing queued (or it already ran): there is nothing to wait for
   return result;
+}
+
+unsigned KeyboardDlg::ShowMessage(int text, int caption, int style) {
+  capture_->EndForDialog();
+  if (options_.message_box) return options_.message_box(text, caption, style);
+  return ShowMessageBox(this, Text(text), Text(caption), style, [this](int n) { return Text(n); });
+}
+
+std::optional<std::wstring> KeyboardDlg::ChooseFile(const FileChoice& choice) {
+  capture_->EndForDialog();
+  FileChoice owned = choice;
+  if (Tessel::Backend* backend = Win::GetBackend()) owned.parent_window = backend->NativeWindowId(GetSafeHwnd());
+  FileChooser& chooser = options_.file_chooser ? *options_.file_chooser : *own_chooser_;
+  return chooser.Choose(owned);
+}
+
+void KeyboardDlg::WaitForTask(int32_t code) {
+  capture_->EndForDialog();
+  // The task's end is applied on this thread, after this handler: it cannot be missed.
+  wait_.Expect(code);
+  wait_.Run(*this);
+}
+
+void KeyboardDlg::ReloadPage(PageReload page) {
+  for (auto& p : pages_) p->Reload(page);
 }
 
 // ---- Events --------------------------------------------------------------------------------

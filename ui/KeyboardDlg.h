@@ -22,9 +22,13 @@
 #include "core/DeviceSession.h"
 #include "device/worker/WorkerEvents.h"
 #include "filterlink/FilterLink.h"
+#include "platform/filechooser/FileChooser.h"
+#include "platform/keyboard/KeyboardGrab.h"
 #include "tessel/framework/MDialog.h"
 #include "ui/UiTypes.h"
+#include "ui/KeyCapture.h"
 #include "ui/WaitDialogSlot.h"
+#include "ui/WindowKeyboardGrab.h"
 #include "ui/pages/Pages.h"
 
 namespace Tessel {
@@ -89,6 +93,14 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
     std::function<void(KeyboardDlg&)> on_first_scan_painted;
     // Called after every paint (the start-up benchmark notes the first).
     std::function<void(KeyboardDlg&)> on_painted;
+    // The keyboard grab of key capture; null: an X keyboard grab on this window.
+    KeyboardGrab* keyboard_grab = nullptr;
+    // The file dialog; null: the desktop's (portal, zenity or kdialog, else our own), or the
+    // path in $CORVID_FILE_CHOICE when that is set (the end-to-end tests choose files so).
+    FileChooser* file_chooser = nullptr;
+    // Shows a message box (texts of section KB.DIALOG) and answers its result; null: the
+    // skinned message box, modal over the window.
+    std::function<unsigned(int text, int caption, int style)> message_box;
   };
 
   KeyboardDlg(DeviceSession& session, WindowEventRelay& relay, Options options);
@@ -111,6 +123,12 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   std::optional<int> ChooseDpiColour() override;
   OperationResult PostWithWait(int32_t task, const std::function<OperationResult()>& post) override;
   bool Busy() override { return task_running_ || wait_.Waiting(); }
+  KeyCapture& Capture() override { return *capture_; }
+  unsigned ShowMessage(int text, int caption, int style) override;
+  std::optional<std::wstring> ChooseFile(const FileChoice& choice) override;
+  void WaitForTask(int32_t code) override;
+  void ReloadPage(PageReload page) override;
+  void RunLater(std::function<void()> call) override { RunOnWindowThread(std::move(call)); }
 
   // CatalogueView (read while the window initialises).
   void AddDevice(const std::wstring& name, int32_t device_type) override;
@@ -175,6 +193,10 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   Options options_;
   std::set<std::wstring> missing_;
   std::vector<Tessel::MControl*> frame_controls_;
+  // Before the pages: the macro page tells the capture it is going.
+  WindowKeyboardGrab window_grab_{*this};
+  std::unique_ptr<FileChooser> own_chooser_;
+  std::unique_ptr<KeyCapture> capture_;
   std::vector<std::unique_ptr<PageController>> pages_;
   std::vector<std::pair<std::wstring, int32_t>> devices_;
   WaitDialogSlot wait_;

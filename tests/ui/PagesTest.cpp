@@ -19,7 +19,9 @@
 #include "tessel/controls/CRadioButton.h"
 #include "tessel/controls/MSlider.h"
 #include "tessel/controls/MText.h"
+#include "platform/keyboard/KeyboardGrab.h"
 #include "tessel/window/HeadlessBackend.h"
+#include "ui/KeyCapture.h"
 #include "ui/pages/Pages.h"
 
 namespace corvid::ui {
@@ -55,6 +57,15 @@ class TestHost final : public PageHost {
     return post();
   }
   bool Busy() override { return busy; }
+  // The macro page's needs; these pages do not capture keys or choose files.
+  KeyCapture& Capture() override { return capture_; }
+  unsigned ShowMessage(int text, int caption, int style) override {
+    return static_cast<unsigned>(ShowMessage(session_.Text(caption), session_.Text(text), style));
+  }
+  std::optional<std::wstring> ChooseFile(const FileChoice&) override { return std::nullopt; }
+  void WaitForTask(int32_t code) override { waits.push_back(code); }
+  void ReloadPage(PageReload) override {}
+  void RunLater(std::function<void()> call) override { call(); }
 
   int answer = 1;
   std::optional<int> colour;
@@ -65,6 +76,8 @@ class TestHost final : public PageHost {
 
  private:
   DeviceSession& session_;
+  HeadlessKeyboardGrab grab_;
+  KeyCapture capture_{grab_, session_.Store(), [](int, int) {}};
 };
 
 // A pointer backend that is there but takes and gives nothing.

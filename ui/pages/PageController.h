@@ -17,9 +17,12 @@
 
 namespace corvid {
 class DeviceSession;
+struct FileChoice;
 }
 
 namespace corvid::ui {
+
+class KeyCapture;
 
 // A notification of a control (OnMessage).
 struct Notification {
@@ -76,6 +79,20 @@ class PageHost {
   // True while a posted task has not ended (the window is disabled): a click then must not
   // queue anything.
   virtual bool Busy() { return false; }
+  // The window's key capture (macro recording, the key field).
+  virtual KeyCapture& Capture() = 0;
+  // A message box over the window (texts of section KB.DIALOG), after any key capture has
+  // let go of the keyboard; answers 1 for the first button, 2 for cancel.
+  virtual unsigned ShowMessage(int text, int caption, int style) = 0;
+  // The file dialog, owned by the window, after any key capture has let go of the keyboard;
+  // nothing when the user cancelled.
+  virtual std::optional<std::wstring> ChooseFile(const FileChoice& choice) = 0;
+  // The wait dialog until the worker ends task `code`, which the caller has just posted.
+  virtual void WaitForTask(int32_t code) = 0;
+  // Another page shows the settings database again.
+  virtual void ReloadPage(PageReload page) = 0;
+  // Runs `call` on the window's thread once the current notification has been handled.
+  virtual void RunLater(std::function<void()> call) = 0;
 };
 
 class PageController {

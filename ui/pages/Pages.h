@@ -45,13 +45,6 @@ class HomePage final : public PageController {
   void DeviceChosen(const Notification&);
 };
 
-class MacroPage final : public PageController {
- public:
-  using PageController::PageController;
-  uint32_t ContainerId() const override { return kPageMacro; }
-  std::span<const ControlRow> Rows() const override;
-};
-
 // The mouse keys page: the profile list, the button list and the mouse picture (both select
 // the current button), the function type and value boxes, the key field and the assign
 // button.
@@ -214,3 +207,5 @@ class SettingsPage final : public PageController {
 };
 
 }  // namespace corvid::ui
+
+#include "ui/pages/MacroPage.h"
