@@ -9,6 +9,7 @@
 #include "tessel/controls/MTabCtrl.h"
 #include "tessel/controls/MText.h"
 #include "ui/dialogs/CloseWindowTipDlg.h"
+#include "ui/dialogs/MousePaletteDlg.h"
 
 namespace corvid::ui {
 
@@ -148,7 +149,18 @@ const HandlerRow<KeyboardDlg> KeyboardDlg::kFrameHandlers[] = {
 KeyboardDlg::KeyboardDlg(DeviceSession& session, WindowEventRelay& relay, Options options)
     : session_(session), relay_(relay), options_(std::move(options)) {}
 
-KeyboardDlg::~KeyboardDlg() { relay_.Disconnect(); }
+KeyboardDlg::~KeyboardDlg() {
+  StopLiveEffects();
+  relay_.Disconnect();
+}
+
+// The live light effects end before the window and the worker, whichever way the window
+// goes: no frame is sent for a window that is gone, and the capture thread never outlives
+// the program's orderly end.
+void KeyboardDlg::StopLiveEffects() {
+  session_.State().window_visible = false;
+  session_.Live().Stop();
+}
 
 void KeyboardDlg::InitStep(const char* name) {
   if (options_.on_init_step) options_.on_init_step(name);
@@ -240,6 +252,17 @@ void KeyboardDlg::UISize(CRect client) {
     if (auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(id))) bar->RefreshItems();
 }
 
+void KeyboardDlg::PostWithWait(int32_t code, const std::function<bool()>& post) {
+  wait_.Expect(code);  // before the post: the task may end before the dialog runs
+  if (post()) wait_.Run(*this);
+}
+
+std::optional<uint32_t> KeyboardDlg::PickPresetColour() {
+  MousePaletteDlg palette([this](int n) { return Text(n); });
+  if (!palette.Open(this) || palette.ShowModal(SW_SHOW) != 1) return std::nullopt;
+  return palette.SelectedColour();
+}
+
 // ---- Lookups -------------------------------------------------------------------------------
 
 MControl* KeyboardDlg::FrameControl(uint32_t id) const {
@@ -324,6 +347,7 @@ void KeyboardDlg::CloseCommand() { ExitRequest(); }
 
 void KeyboardDlg::ExitRequest() {
   closed_by_command_ = true;
+  StopLiveEffects();
   DoClose();
 }
 
@@ -472,6 +496,7 @@ void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
       },
       event);
   ReloadPages(PagesToReload(event));
+  for (auto& page : pages_) page->OnWorkerEvent(event);
 }
 
 void KeyboardDlg::ReloadPages(const PageReloads& pages) {

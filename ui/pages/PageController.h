@@ -5,6 +5,8 @@
 // the page it came from.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,6 +60,12 @@ class PageHost {
   virtual std::wstring Text(int number) = 0;
   // The device selector reported a press (the home page's control 56).
   virtual void OnDeviceChosen() = 0;
+  // Runs `post`; when it answers that it posted task `code`, the wait dialog shows until
+  // that task ends.
+  virtual void PostWithWait(int32_t /*code*/, const std::function<bool()>& post) { post(); }
+  // The seven-colour dialog over the window: the chosen colour (0x00BBGGRR), none when it
+  // was closed without applying.
+  virtual std::optional<uint32_t> PickPresetColour() { return std::nullopt; }
 };
 
 class PageController {
@@ -74,6 +82,8 @@ class PageController {
   virtual bool Handle(const Notification&) { return false; }
   // The page shows the settings database again (a worker event asked for it).
   virtual void Reload(PageReload) {}
+  // A worker event the window applies, on the window's thread (after its reloads).
+  virtual void OnWorkerEvent(const WorkerEvent&) {}
 
   // Set by the window when it builds the page.
   void Attach(MControl* container, std::vector<MControl*> controls) {

@@ -58,13 +58,6 @@ class PerformancePage final : public PageController {
   std::span<const ControlRow> Rows() const override;
 };
 
-class MouseLightPage final : public PageController {
- public:
-  using PageController::PageController;
-  uint32_t ContainerId() const override { return kPageMouseLight; }
-  std::span<const ControlRow> Rows() const override;
-};
-
 // The keyboard settings page (54) and the mouse settings page (504) answer to the same ids.
 class SettingsPage final : public PageController {
  public:
@@ -77,3 +70,5 @@ class SettingsPage final : public PageController {
 };
 
 }  // namespace corvid::ui
+
+#include "ui/pages/MouseLightPage.h"  // IWYU pragma: export
