@@ -252,9 +252,12 @@ void KeyboardDlg::UISize(CRect client) {
     if (auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(id))) bar->RefreshItems();
 }
 
+// The dialog runs once the notification that posted has returned: a control that reported
+// from inside its own input handling (an in-place editor ending) is never left under a
+// modal loop.
 void KeyboardDlg::PostWithWait(int32_t code, const std::function<bool()>& post) {
   wait_.Expect(code);  // before the post: the task may end before the dialog runs
-  if (post()) wait_.Run(*this);
+  if (post()) RunOnWindowThread([this] { wait_.Run(*this); });
 }
 
 std::optional<uint32_t> KeyboardDlg::PickPresetColour() {
