@@ -221,6 +221,30 @@ TEST_F(LightPageTest, EditsAreStoredForTheActiveModeAndSentAsItsLightCommand) {
   EXPECT_TRUE(window_->IsWindowEnabled());
 }
 
+// Typed into the field's own editor: Return ends the edit, which stores and sends; the
+// window is usable again afterwards. (On X11 the end-to-end test shows the same.)
+TEST_F(LightPageTest, AColourTypedInTheFieldIsStoredAndTheWindowTakesTheNextClick) {
+  Open();
+  ClickMode(kStatic);
+  const CRect field = Page().Find(MouseLightPage::kGreen)->GetRect();
+  backend_->MouseMove(window_->GetSafeHwnd(), field.CenterPoint().x, field.CenterPoint().y);
+  backend_->Click(window_->GetSafeHwnd(), field.CenterPoint().x, field.CenterPoint().y);
+  Pump();
+  const auto key = [&](UINT vk, wchar_t ch = 0) {
+    backend_->KeyDown(vk, ch);
+    backend_->KeyUp(vk);
+    Pump();
+  };
+  for (UINT vk : {VK_END, VK_BACK, VK_BACK, VK_BACK}) key(vk);
+  key(0xE7, L'7'), key(0xE7, L'7');
+  key(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return ((Row(1).color_value >> 8) & 0xFF) == 77; }));
+  ASSERT_TRUE(PumpUntil([&] { return window_->IsWindowEnabled(); }));
+
+  ClickMode(kWave);
+  EXPECT_EQ(Page().CurrentMode(), 4) << "the list took the click";
+}
+
 TEST_F(LightPageTest, SchemeButtonsAndDirectionButtonsStoreTheirValues) {
   Open();
   ClickMode(kWave);  // speed, direction, schemes
