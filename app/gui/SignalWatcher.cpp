@@ -23,6 +23,7 @@ void SignalWatcher::BlockSignals() {
 
 void SignalWatcher::Start(std::function<void()> on_signal) {
   thread_ = std::thread([on_signal = std::move(on_signal)] {
+    pthread_setname_np(pthread_self(), "corvid-signals");
     const sigset_t set = WatchedSignals();
     for (;;) {
       int signal = 0;

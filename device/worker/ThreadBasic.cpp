@@ -1,5 +1,7 @@
 #include "device/worker/ThreadBasic.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 namespace corvid {
@@ -21,7 +23,10 @@ bool CThreadBasic::Start(uint32_t pause_ms, bool loop) {
     done_ = false;
   }
   running_ = true;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "corvid-worker");
+    Run();
+  });
   return true;
 }
 

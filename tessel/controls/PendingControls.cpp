@@ -13,23 +13,8 @@ const bool kPendingRegistered = [] {
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MComboBox", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MPalette", kNoTitle, kNoEnabled, kBothFactories),
-      Pending(L"CColorPalette", kNoTitle, kNoEnabled, kBothFactories),
-      Pending(L"CColorSelect", kNoTitle, kNoEnabled, kBothFactories),
-      Pending(L"CirclePalette", kNoTitle, kEnabledOne, kBothFactories),
       Pending(L"CComboBoxList", kNoTitle, kEnabledOne, kDialogFactory),
       Pending(L"MenuItem", kTitle, kEnabledOne, kBothFactories),
-      Pending(L"KeyboardCtrl", kNoTitle, kNoEnabled, kBothFactories),
-      Pending(L"KeyFuncControl", kNoTitle, kNoEnabled, kPanelFactory),
-      Pending(L"CRecordList", kNoTitle, kNoEnabled, kPanelFactory),
-      Pending(L"CDeviceCtrl", kNoTitle, kEnabledOne, kBothFactories),
-      Pending(L"BatteryCtrl", kNoTitle, kEnabledOne, kDialogFactory),
-      Pending(L"UpgradeButton", kTitle, kEnabledOne, kPanelFactory),
-      Pending(L"DownloadButton", kTitle, kEnabledOne, kPanelFactory),
-      Pending(L"DPIControl", kNoTitle, kNoEnabled, kPanelFactory),
-      Pending(L"MouseKeyCtrl", kNoTitle, kNoEnabled, kPanelFactory),
-      Pending(L"MouseCtrl", kNoTitle, kNoEnabled, kPanelFactory),
-      Pending(L"MouseLight", kNoTitle, kNoEnabled, kPanelFactory),
   };
   for (const Row& row : rows) Register(row);
   return true;

@@ -536,6 +536,9 @@ void PaintManager::OnTimerMessage(UINT id) {
 
 UINT PaintManager::SetMTimer(UINT ms) {
   m_mtimerId = RKTimer::SetTimer(ms, CString(), 0);
+  // With nothing to animate the timer is held, so an idle window's process sleeps.
+  std::lock_guard<std::mutex> g(m_mtimerLock);
+  RKTimer::HoldTimer(m_mtimerId, m_mtimerControls.empty());
   return m_mtimerId;
 }
 
@@ -554,6 +557,7 @@ void PaintManager::AddMTimer(MControl* control) {
   std::lock_guard<std::mutex> g(m_mtimerLock);
   if (std::find(m_mtimerControls.begin(), m_mtimerControls.end(), control) == m_mtimerControls.end())
     m_mtimerControls.push_back(control);
+  if (m_mtimerControls.size() == 1) RKTimer::HoldTimer(m_mtimerId, false);
 }
 
 int PaintManager::DeleteFSTimer(MControl* control) {
@@ -561,6 +565,7 @@ int PaintManager::DeleteFSTimer(MControl* control) {
   auto it = std::find(m_mtimerControls.begin(), m_mtimerControls.end(), control);
   if (it == m_mtimerControls.end()) return 0;
   m_mtimerControls.erase(it);
+  if (m_mtimerControls.empty()) RKTimer::HoldTimer(m_mtimerId, true);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <pthread.h>
 #include <set>
 #include <thread>
 
@@ -28,7 +29,10 @@ class TimerService {
   UINT Start(UINT ms, RKTimer* owner) {
     std::lock_guard<std::mutex> g(mu_);
     if (!started_) {
-      std::thread thread([this] { Run(); });
+      std::thread thread([this] {
+        pthread_setname_np(pthread_self(), "tessel-timer");
+        Run();
+      });
       threadId_ = thread.get_id();
       thread.detach();
       started_ = true;
@@ -36,9 +40,19 @@ class TimerService {
     const UINT id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
     const auto period = std::chrono::milliseconds(std::max<UINT>(ms, 1));
-    timers_[id] = {period, Clock::now() + period, owner};
+    timers_[id] = {period, Clock::now() + period, owner, false};
     cv_.notify_all();
     return id;
+  }
+
+  // A held timer keeps its id but is never due; released, its next tick is a period away.
+  void Hold(UINT id, bool held) {
+    std::lock_guard<std::mutex> g(mu_);
+    auto it = timers_.find(id);
+    if (it == timers_.end() || it->second.held == held) return;
+    it->second.held = held;
+    if (!held) it->second.next = Clock::now() + it->second.period;
+    cv_.notify_all();
   }
 
   void Stop(UINT id) {
@@ -59,17 +73,19 @@ class TimerService {
     Clock::duration period;
     Clock::time_point next;
     RKTimer* owner;
+    bool held;
   };
 
   void Run() {
     std::unique_lock<std::mutex> g(mu_);
     for (;;) {
-      if (timers_.empty()) {
+      auto due = timers_.end();
+      for (auto it = timers_.begin(); it != timers_.end(); ++it)
+        if (!it->second.held && (due == timers_.end() || it->second.next < due->second.next)) due = it;
+      if (due == timers_.end()) {  // nothing runs: sleep until a timer starts or is released
         cv_.wait(g);
         continue;
       }
-      auto due = std::min_element(timers_.begin(), timers_.end(),
-                                  [](const auto& a, const auto& b) { return a.second.next < b.second.next; });
       const auto now = Clock::now();
       if (due->second.next > now) {
         // A copy: while this thread waits, Stop may erase the timer the deadline belongs to.
@@ -170,6 +186,10 @@ void RKTimer::KillTimer() {
   }
   for (const Entry& e : entries)
     if (e.id) TimerService::Instance().Stop(e.id);
+}
+
+void RKTimer::HoldTimer(UINT id, bool held) {
+  if (id) TimerService::Instance().Hold(id, held);
 }
 
 int RKTimer::GetTimerIsRun(UINT id) {

@@ -33,6 +33,9 @@ class RKTimer {
   int KillTimer(UINT id);
   int KillTimer(const CString& name);
   void KillTimer();
+  // A held timer stays set (same id) but does not tick until it is released; a tick already
+  // running finishes.
+  void HoldTimer(UINT id, bool held);
   int GetTimerIsRun(UINT id);
   int GetTimerIsRun(const CString& name);
   CString GetTimerName(UINT id);

@@ -112,6 +112,8 @@ void GalleryDialog::InitUI(CRect client) {
   BuildRanges(*AddPage(kIdPageRanges, L"Sliders, bars and panels", L"icon\\tab_mousedpi.png"));
   BuildPictures(*AddPage(kIdPagePictures, L"Pictures and texts", L"icon\\tab_light.png"));
   BuildEditAndLists(*AddPage(kIdPageEditAndLists, L"Edit fields and lists", L"icon\\tab_macro.png"));
+  BuildDevice(*AddPage(kIdPageDevice, L"Device widgets", L"icon\\tab_mousekey.png"));
+  BuildMacro(*AddPage(kIdPageMacro, L"Event list, key grid and keyboard", L"icon\\tab_macro.png"));
   tabs->SetSelectItem(0);
   tabs->SetSelectItem(m_options.page);
   SetMTimer(kAnimationMs);

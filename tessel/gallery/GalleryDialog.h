@@ -28,6 +28,8 @@ enum ControlId : UINT {
   kIdPageRanges = 52,
   kIdPagePictures = 53,
   kIdPageEditAndLists = 54,
+  kIdPageDevice = 55,
+  kIdPageMacro = 56,
   // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
@@ -47,6 +49,21 @@ enum ControlId : UINT {
   kIdEditDelay = 601,
   kIdProfileList = 610,
   kIdLongList = 611,
+  // Device widgets
+  kIdMousePicture = 700,
+  kIdMouseCallouts = 701,
+  kIdMouseRows = 702,
+  kIdLightZones = 703,
+  kIdColourWheel = 704,
+  kIdUpgrade = 705,
+  kIdDpiFirst = 710,  // six tiles
+  kIdBatteryFirst = 720,  // three gauges
+  kIdDevices = 730,
+  // Event list, key grid and keyboard
+  kIdEvents = 800,
+  kIdModeFirst = 810,  // five mode buttons
+  kIdKeyboard = 820,
+  kIdKeyGrid = 830,
   kIdChildOk = 200,
 };
 
@@ -85,6 +102,8 @@ class GalleryDialog : public MDialog {
   void BuildPictures(MPanel& page);
   void BuildEditAndLists(MPanel& page);
   void OnEditPageMessage(UINT id, UINT code, UINT wParam, LONG lParam);
+  void BuildDevice(MPanel& page);
+  void BuildMacro(MPanel& page);
   void OpenChild();
   void OpenPopup();
   void Status(const std::wstring& text);

@@ -131,5 +131,31 @@ TEST(TimerThreadTest, StoppingTheTimerItWaitsForAndStartingAnotherIsSafe) {
   EXPECT_EQ(timers.KillTimer(0u), 0);
 }
 
+TEST(TimerThreadTest, AHeldTimerDoesNotTickUntilReleased) {
+  // An idle window holds its animation timer; a held timer must not wake anyone.
+  struct Counting : RKTimer {
+    void OnMTimer(UINT) override { ++ticks; }
+    std::atomic<int> ticks{0};
+  } timers;
+  const UINT id = timers.SetTimer(1, L"", 0);
+  auto waitForTicks = [&](int atLeast) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (timers.ticks.load() < atLeast && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    return timers.ticks.load() >= atLeast;
+  };
+  ASSERT_TRUE(waitForTicks(3));
+
+  timers.HoldTimer(id, true);
+  std::this_thread::sleep_for(20ms);  // a tick that was running when it was held has ended
+  const int held = timers.ticks.load();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(timers.ticks.load(), held);
+  EXPECT_EQ(timers.GetTimerIsRun(id), 1) << "held, not killed";
+
+  timers.HoldTimer(id, false);
+  EXPECT_TRUE(waitForTicks(held + 3));
+  timers.KillTimer();
+}
+
 }  // namespace
 }  // namespace tessel_test

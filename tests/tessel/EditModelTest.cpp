@@ -99,7 +99,9 @@ TEST(EditModel, KeySequencesGiveTextCaretAndSelection) {
     EXPECT_EQ(model.GetText(), c.text) << c.name;
     EXPECT_EQ(model.GetCaret(), c.caret) << c.name;
     EXPECT_EQ(model.GetAnchor(), c.anchor) << c.name;
-    if (!c.clipboard.empty()) EXPECT_EQ(clipboard.text, c.clipboard) << c.name;
+    if (!c.clipboard.empty()) {
+      EXPECT_EQ(clipboard.text, c.clipboard) << c.name;
+    }
   }
 }
 

@@ -57,12 +57,12 @@ TEST_F(DialogsTest, TheMessageBoxHasOneButtonOrTwoAndAnswersWhichWasPressed) {
     UINT press;                                          // 0: the window manager's close
     UINT result;
   } cases[] = {
-      {kMessageBoxOk, {{CUIMessageBox::kFirstButton, L"#20"}}, CUIMessageBox::kFirstButton, 1},
-      {kMessageBoxOkCancel, {{CUIMessageBox::kFirstButton, L"#23"}, {CUIMessageBox::kSecondButton, L"#25"}},
+      {kOneButtonStyle, {{CUIMessageBox::kFirstButton, L"#20"}}, CUIMessageBox::kFirstButton, 1},
+      {kTwoButtonStyle, {{CUIMessageBox::kFirstButton, L"#23"}, {CUIMessageBox::kSecondButton, L"#25"}},
        CUIMessageBox::kFirstButton, 1},
-      {kMessageBoxOkCancel, {{CUIMessageBox::kFirstButton, L"#23"}, {CUIMessageBox::kSecondButton, L"#25"}},
+      {kTwoButtonStyle, {{CUIMessageBox::kFirstButton, L"#23"}, {CUIMessageBox::kSecondButton, L"#25"}},
        CUIMessageBox::kSecondButton, 2},
-      {kMessageBoxOkCancel, {{CUIMessageBox::kFirstButton, L"#23"}, {CUIMessageBox::kSecondButton, L"#25"}}, 0, 2},
+      {kTwoButtonStyle, {{CUIMessageBox::kFirstButton, L"#23"}, {CUIMessageBox::kSecondButton, L"#25"}}, 0, 2},
   };
   for (const auto& c : cases) {
     CUIMessageBox box(L"Title", L"A message long enough to need a second line inside its sixty pixels", c.style,

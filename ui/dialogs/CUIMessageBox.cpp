@@ -55,9 +55,9 @@ void CUIMessageBox::InitUI(CRect client) {
     message->EnableVCenter(1);
     message->SetTextColor(Color(kWhite));
   }
-  if (style_ == kMessageBoxOk) {
+  if (style_ == kOneButtonStyle) {
     AddButton(*this, kFirstButton, CRect(60, h - 40, w - 60, h - 10), text_(20));
-  } else if (style_ == kMessageBoxOkCancel) {
+  } else if (style_ == kTwoButtonStyle) {
     const int c = w / 2;
     AddButton(*this, kFirstButton, CRect(c - 120, h - 40, c - 20, h - 10), text_(23));
     AddButton(*this, kSecondButton, CRect(c + 20, h - 40, c + 120, h - 10), text_(25));

@@ -11,8 +11,8 @@
 
 namespace corvid::ui {
 
-inline constexpr int kMessageBoxOk = 0;
-inline constexpr int kMessageBoxOkCancel = 4;
+inline constexpr int kOneButtonStyle = 0;
+inline constexpr int kTwoButtonStyle = 4;
 
 class CUIMessageBox final : public Tessel::MDialog {
  public:
