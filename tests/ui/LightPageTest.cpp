@@ -21,6 +21,8 @@
 #include "tessel/controls/DListBox.h"
 #include "tessel/controls/MEdit.h"
 #include "tessel/controls/MTabCtrl.h"
+#include "tessel/widgets/CirclePalette.h"
+#include "tessel/widgets/MouseLight.h"
 #include "ui/KeyboardDlg.h"
 
 namespace corvid::ui {
@@ -162,7 +164,7 @@ TEST_F(LightPageTest, ListsTheModesAndShowsTheControlsOfTheModeClicked) {
     int32_t mode;
     std::vector<uint32_t> shown, hidden;
   } cases[] = {
-      {kStatic, 1, {559, 569, 570, 571}, {561, 563, 572, 579, 586, 600, 602}},
+      {kStatic, 1, {559, 565, 569, 571}, {561, 563, 572, 579, 586, 600, 602}},
       {kBreathing, 2, {559, 561, 569, 572, 579}, {563, 586, 602}},
       {kCycle, 3, {559, 561}, {563, 569, 572, 586, 602}},
       {kWave, 4, {559, 561, 563, 564, 572}, {569, 586, 602}},
@@ -199,6 +201,15 @@ TEST_F(LightPageTest, EditsAreStoredForTheActiveModeAndSentAsItsLightCommand) {
   // Static is mode 1 (byte 0), with the template's speed 1, colourful scheme 7, direction 0.
   EXPECT_EQ(LightCommands().back().substr(0, 48), "OUT 00 08 FC 00 02 01 07 00 2C A8 FD 00 00 00 00");
 
+  // A colour picked on the wheel fills the fields and is stored as they read.
+  Notify(MouseLightPage::kWheel, MouseLightPage::kCodeColour, 0, 0x3040A0);
+  EXPECT_EQ(Row(1).color_value, 0x3040A0);
+  EXPECT_EQ(Field(MouseLightPage::kRed), L"160");
+  EXPECT_EQ(Field(MouseLightPage::kBlue), L"48");
+  EXPECT_EQ(dynamic_cast<CirclePalette*>(Page().Find(MouseLightPage::kWheel))->GetSelectColor(), 0x3040A0u);
+  ASSERT_TRUE(PumpUntil([&] { return LightCommands().back().find(" A0 40 30 ") != std::string::npos; }));
+  const LightRecord picked = Row(1);
+
   // Edits the mode has no control for, or beyond the layout's range, change and send nothing.
   const size_t sent = LightCommands().size();
   const struct {
@@ -213,10 +224,11 @@ TEST_F(LightPageTest, EditsAreStoredForTheActiveModeAndSentAsItsLightCommand) {
     Notify(r.id, r.code, r.value);
     EXPECT_EQ(Page().LastResult().status, OperationStatus::kInvalid) << r.id;
   }
-  EXPECT_EQ(Row(1).brightness, row.brightness);
-  EXPECT_EQ(Row(1).speed, row.speed);
-  EXPECT_EQ(Row(1).direction, row.direction);
-  EXPECT_EQ(Row(1).colorful, row.colorful);
+  EXPECT_EQ(Row(1).brightness, picked.brightness);
+  EXPECT_EQ(Row(1).speed, picked.speed);
+  EXPECT_EQ(Row(1).direction, picked.direction);
+  EXPECT_EQ(Row(1).colorful, picked.colorful);
+  EXPECT_EQ(Row(1).color_value, picked.color_value);
   EXPECT_EQ(LightCommands().size(), sent);
   EXPECT_TRUE(window_->IsWindowEnabled());
 }
@@ -302,6 +314,10 @@ TEST_F(LightPageTest, TheMouseShowsTheScreenColoursWhileTheLightPageShowsTheScre
   EXPECT_EQ(Page().LastResult().status, OperationStatus::kStoredOnly) << "a live mode is never sent as a mode";
   ASSERT_TRUE(PumpUntil([&] { return Page().LiveColours()[6] == kScreenColour; }));
   for (uint32_t led : Page().LiveColours()) EXPECT_EQ(led, kScreenColour);
+  auto* picture = dynamic_cast<MouseLight*>(Page().Find(MouseLightPage::kMousePicture));
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->GetItemCount(), 7);
+  for (int led = 0; led < 7; ++led) EXPECT_EQ(picture->GetLightColor(led), kScreenColour) << "LED " << led;
   EXPECT_GT(LiveFramesSent(), 0);
 
   // Leaving the page ends the frames.

@@ -9,17 +9,11 @@
 #include "tessel/controls/MEdit.h"
 #include "tessel/controls/MSlider.h"
 
-// The mouse picture, the colour wheels and the music scheme list are device widgets and a
-// combo box the toolkit gains separately; until they are there, the page keeps what they
-// would show (the live colours) and leaves the rest to the controls it has.
-#if __has_include("tessel/widgets/MouseLight.h")
-#include "tessel/widgets/MouseLight.h"
-#define CORVID_HAS_MOUSE_LIGHT 1
-#endif
-#if __has_include("tessel/widgets/CirclePalette.h")
 #include "tessel/widgets/CirclePalette.h"
-#define CORVID_HAS_CIRCLE_PALETTE 1
-#endif
+#include "tessel/widgets/MouseLight.h"
+
+// The music scheme list is a combo box the toolkit gains separately; until it is there the
+// list is left out and its handler still maps a row to its scheme.
 #if __has_include("tessel/controls/MComboBox.h")
 #include "tessel/controls/MComboBox.h"
 #define CORVID_HAS_COMBO_BOX 1
@@ -121,7 +115,6 @@ constexpr ControlGroup kGroups[] = {
     {&LightControls::music, 599, 602},
 };
 
-#ifdef CORVID_HAS_MOUSE_LIGHT
 // The seven LEDs on the mouse picture (300 x 400), in the pattern the screen colours are
 // taken in: one at the top, then three pairs.
 constexpr int kLedSize = 24;
@@ -130,7 +123,6 @@ CPoint LedCentre(int led, int w, int h) {
   const int x = led == 0 ? w / 2 : led % 2 == 1 ? w / 3 : 2 * w / 3;
   return {x, kRow[led] * h / 5};
 }
-#endif
 
 constexpr uint32_t RedOf(uint32_t c) { return c & 0xFF; }
 constexpr uint32_t GreenOf(uint32_t c) { return (c >> 8) & 0xFF; }
@@ -232,11 +224,7 @@ void MouseLightPage::ShowColour(uint32_t id_red, uint32_t wheel, uint32_t colour
   const uint32_t parts[] = {RedOf(colour), GreenOf(colour), BlueOf(colour)};
   for (uint32_t i = 0; i < 3; ++i)
     if (auto* field = dynamic_cast<MEdit*>(Find(id_red + i))) field->SetEditText(IntToWide(parts[i]).c_str());
-#ifdef CORVID_HAS_CIRCLE_PALETTE
   if (auto* palette = dynamic_cast<CirclePalette*>(Find(wheel))) palette->SetSelectColor(colour);
-#else
-  (void)wheel;
-#endif
 }
 
 void MouseLightPage::ShowAreas(const std::array<uint32_t, kLightMode5AreaCount>& areas) {
@@ -261,7 +249,6 @@ void MouseLightPage::ShowMusic() {
 
 void MouseLightPage::ShowLive(const LedColours& leds) {
   live_ = leds;
-#ifdef CORVID_HAS_MOUSE_LIGHT
   auto* picture = dynamic_cast<MouseLight*>(Find(kMousePicture));
   if (!picture) return;
   if (picture->GetItemCount() == 0) {
@@ -273,7 +260,6 @@ void MouseLightPage::ShowLive(const LedColours& leds) {
   }
   for (int led = 0; led < static_cast<int>(leds.size()); ++led) picture->SetLightColor(led, leds[led]);
   picture->UpdateControl(1, 0);
-#endif
 }
 
 // ---- Editing -------------------------------------------------------------------------------
