@@ -80,16 +80,18 @@ class LightPageTest : public UiTest {
     auto* bar = dynamic_cast<MTabCtrl*>(window_->Control(kIdMouseTabs));
     ASSERT_NE(bar, nullptr);
     bar->SetSelectItem(kLightTabIndex);
-    Pump();
-    ASSERT_EQ(window_->CurrentPage(), 9);
+    ASSERT_TRUE(PumpUntil([&] { return window_->CurrentPage() == 9 && List()->IsVisible() && List()->IsParentVisible(); }));
   }
-  // A click on a row of the mode list, on the screen (the light tab first).
+  // A click on a row of the mode list, on the screen (the light tab first). A window still
+  // disabled by a task of the scan drops clicks, as it should: the click waits for it.
   void ClickMode(int row) {
     if (window_->CurrentPage() != 9) ShowLightPage();
     const CRect r = List()->GetItemRect(row);
+    const long mode = List()->GetItemData(row);
+    ASSERT_TRUE(PumpUntil([&] { return window_->IsWindowEnabled() != 0; }));
     backend_->MouseMove(window_->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
     backend_->Click(window_->GetSafeHwnd(), r.CenterPoint().x, r.CenterPoint().y);
-    Pump();
+    ASSERT_TRUE(PumpUntil([&] { return Page().CurrentMode() == mode && window_->IsWindowEnabled(); })) << "row " << row;
   }
   void Notify(uint32_t id, uint32_t code, uint32_t wParam = 0, int32_t lParam = 0) {
     ASSERT_TRUE(Page().Handle({id, code, wParam, lParam})) << id << "/" << code;
@@ -241,7 +243,8 @@ TEST_F(LightPageTest, AColourTypedInTheFieldIsStoredAndTheWindowTakesTheNextClic
   const CRect field = Page().Find(MouseLightPage::kGreen)->GetRect();
   backend_->MouseMove(window_->GetSafeHwnd(), field.CenterPoint().x, field.CenterPoint().y);
   backend_->Click(window_->GetSafeHwnd(), field.CenterPoint().x, field.CenterPoint().y);
-  Pump();
+  auto* editor = dynamic_cast<MEdit*>(Page().Find(MouseLightPage::kGreen));
+  ASSERT_TRUE(PumpUntil([&] { return editor->IsEditFocused() != 0; })) << "the field's editor opened";
   const auto key = [&](UINT vk, wchar_t ch = 0) {
     backend_->KeyDown(vk, ch);
     backend_->KeyUp(vk);
@@ -351,7 +354,9 @@ TEST_F(LightPageTest, EveryWayTheWindowEndsStopsTheLiveCaptureBeforeTheWorker) {
     Open();
     ShowLightPage();
     ClickMode(kMusic);
-    ASSERT_TRUE(PumpUntil([&] { return audio_ && audio_->Capturing(); })) << "the music mode captures";
+    ASSERT_TRUE(PumpUntil([&] { return audio_ && audio_->Capturing(); }))
+        << "the music mode captures: mode " << Page().CurrentMode() << " started " << session_->Live().Music().Started()
+        << " active " << session_->Live().Music().Active();
     if (by_command) {
       window_->ExitRequest();
       Pump();
