@@ -19,6 +19,7 @@
 #include "support/TempDir.h"
 #include "tessel/controls/CColorButton.h"
 #include "tessel/controls/DListBox.h"
+#include "tessel/controls/MComboBox.h"
 #include "tessel/controls/MEdit.h"
 #include "tessel/controls/MTabCtrl.h"
 #include "tessel/widgets/CirclePalette.h"
@@ -172,7 +173,7 @@ TEST_F(LightPageTest, ListsTheModesAndShowsTheControlsOfTheModeClicked) {
       {kWave, 4, {559, 561, 563, 564, 572}, {569, 586, 602}},
       {kAreas, 5, {559, 580, 586, 591}, {561, 563, 569, 572}},
       {kOff, 6, {}, {559, 561, 563, 569, 572, 586, 602}},
-      {kMusic, 12, {599, 601, 602}, {559, 561, 563, 569, 572, 586}},
+      {kMusic, 12, {599, 600, 601, 602}, {559, 561, 563, 569, 572, 586}},
   };
   for (const auto& c : cases) {
     ClickMode(c.row);
@@ -345,6 +346,12 @@ TEST_F(LightPageTest, TheMusicControlsStoreForTheCurrentProfile) {
   ASSERT_TRUE(LoadMusicSettings(session_->Store(), session_->CurrentProfile(), layer));
   EXPECT_EQ(layer.foremode, 17);
   EXPECT_EQ(layer.fore_amplitude, 500);
+  // The list shows the stored scheme when the page loads again.
+  auto* list = dynamic_cast<MComboBox*>(Page().Find(MouseLightPage::kMusicScheme));
+  ASSERT_NE(list, nullptr);
+  Page().Reload(PageReload::kMusicSettings);
+  EXPECT_EQ(list->GetCount(), 3);
+  EXPECT_EQ(list->GetCurData(), 17);
   Notify(MouseLightPage::kSensitivity, MouseLightPage::kCodeMoved, 601);
   EXPECT_EQ(Page().LastResult().status, OperationStatus::kInvalid);
 }

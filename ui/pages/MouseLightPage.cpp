@@ -6,18 +6,12 @@
 #include "tessel/controls/CColorButton.h"
 #include "tessel/controls/CRadioButton.h"
 #include "tessel/controls/DListBox.h"
+#include "tessel/controls/MComboBox.h"
 #include "tessel/controls/MEdit.h"
 #include "tessel/controls/MSlider.h"
-
 #include "tessel/widgets/CirclePalette.h"
 #include "tessel/widgets/MouseLight.h"
 
-// The music scheme list is a combo box the toolkit gains separately; until it is there the
-// list is left out and its handler still maps a row to its scheme.
-#if __has_include("tessel/controls/MComboBox.h")
-#include "tessel/controls/MComboBox.h"
-#define CORVID_HAS_COMBO_BOX 1
-#endif
 
 namespace corvid::ui {
 
@@ -238,13 +232,11 @@ void MouseLightPage::ShowMusic() {
   MusicLayerRecord layer;
   LoadMusicSettings(session.Store(), session.CurrentProfile(), layer);
   if (auto* slider = dynamic_cast<MSlider*>(Find(kSensitivity))) slider->SetProgress(SensitivityPosition(layer));
-#ifdef CORVID_HAS_COMBO_BOX
   if (auto* list = dynamic_cast<MComboBox*>(Find(kMusicScheme))) {
     if (list->GetCount() == 0)
       for (const MusicChoice& choice : kMusicChoices) list->AddItem(host_.Text(choice.text).c_str(), choice.scheme);
     if (list->SelectData(layer.foremode) < 0) list->SetCurSel(0);
   }
-#endif
 }
 
 void MouseLightPage::ShowLive(const LedColours& leds) {
