@@ -170,7 +170,18 @@ KeyboardDlg::KeyboardDlg(DeviceSession& session, WindowEventRelay& relay, Option
   }
 }
 
-KeyboardDlg::~KeyboardDlg() { relay_.Disconnect(); }
+KeyboardDlg::~KeyboardDlg() {
+  StopLiveEffects();
+  relay_.Disconnect();
+}
+
+// The live light effects end before the window and the worker, whichever way the window
+// goes: no frame is sent for a window that is gone, and the capture thread never outlives
+// the program's orderly end.
+void KeyboardDlg::StopLiveEffects() {
+  session_.State().window_visible = false;
+  session_.Live().Stop();
+}
 
 void KeyboardDlg::InitStep(const char* name) {
   if (options_.on_init_step) options_.on_init_step(name);
@@ -263,6 +274,20 @@ void KeyboardDlg::UISize(CRect client) {
     if (auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(id))) bar->RefreshItems();
 }
 
+// The dialog runs once the notification that posted has returned: a control that reported
+// from inside its own input handling (an in-place editor ending) is never left under a
+// modal loop.
+void KeyboardDlg::PostWithWait(int32_t code, const std::function<bool()>& post) {
+  wait_.Expect(code);  // before the post: the task may end before the dialog runs
+  if (post()) RunOnWindowThread([this] { wait_.Run(*this); });
+}
+
+std::optional<uint32_t> KeyboardDlg::PickPresetColour() {
+  MousePaletteDlg palette([this](int n) { return Text(n); });
+  if (!palette.Open(this) || palette.ShowModal(SW_SHOW) != 1) return std::nullopt;
+  return palette.SelectedColour();
+}
+
 // ---- Lookups -------------------------------------------------------------------------------
 
 MControl* KeyboardDlg::FrameControl(uint32_t id) const {
@@ -351,6 +376,7 @@ void KeyboardDlg::CloseCommand() { ExitRequest(); }
 
 void KeyboardDlg::ExitRequest() {
   closed_by_command_ = true;
+  StopLiveEffects();
   DoClose();
 }
 
@@ -563,6 +589,7 @@ void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
       },
       event);
   ReloadPages(PagesToReload(event));
+  for (auto& page : pages_) page->OnWorkerEvent(event);
 }
 
 void KeyboardDlg::ReloadPages(const PageReloads& pages) {

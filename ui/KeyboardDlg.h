@@ -129,6 +129,8 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   void WaitForTask(int32_t code) override;
   void ReloadPage(PageReload page) override;
   void RunLater(std::function<void()> call) override { RunOnWindowThread(std::move(call)); }
+  void PostWithWait(int32_t code, const std::function<bool()>& post) override;
+  std::optional<uint32_t> PickPresetColour() override;
 
   // CatalogueView (read while the window initialises).
   void AddDevice(const std::wstring& name, int32_t device_type) override;
@@ -187,6 +189,7 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   void SetPicture(uint32_t id, const wchar_t* file);
   void SetShown(uint32_t id, bool shown);
   void ReloadPages(const PageReloads& pages);
+  void StopLiveEffects();
 
   DeviceSession& session_;
   WindowEventRelay& relay_;

@@ -93,6 +93,12 @@ class PageHost {
   virtual void ReloadPage(PageReload page) = 0;
   // Runs `call` on the window's thread once the current notification has been handled.
   virtual void RunLater(std::function<void()> call) = 0;
+  // Runs `post`; when it answers that it posted task `code`, the wait dialog shows until
+  // that task ends.
+  virtual void PostWithWait(int32_t /*code*/, const std::function<bool()>& post) { post(); }
+  // The seven-colour dialog over the window: the chosen colour (0x00BBGGRR), none when it
+  // was closed without applying.
+  virtual std::optional<uint32_t> PickPresetColour() { return std::nullopt; }
 };
 
 class PageController {
@@ -111,6 +117,8 @@ class PageController {
   virtual void Reload(PageReload) {}
   // The page's controls were built and attached: it shows what it reads at start.
   virtual void Built() {}
+  // A worker event the window applies, on the window's thread (after its reloads).
+  virtual void OnWorkerEvent(const WorkerEvent&) {}
 
   // Set by the window when it builds the page.
   void Attach(MControl* container, std::vector<MControl*> controls) {

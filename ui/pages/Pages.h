@@ -175,13 +175,6 @@ class PerformancePage final : public PageController {
   bool page_scroll_ = true;
 };
 
-class MouseLightPage final : public PageController {
- public:
-  using PageController::PageController;
-  uint32_t ContainerId() const override { return kPageMouseLight; }
-  std::span<const ControlRow> Rows() const override;
-};
-
 // The keyboard settings page (54) and the mouse settings page (504) answer to the same ids.
 class SettingsPage final : public PageController {
  public:
@@ -209,3 +202,4 @@ class SettingsPage final : public PageController {
 }  // namespace corvid::ui
 
 #include "ui/pages/MacroPage.h"
+#include "ui/pages/MouseLightPage.h"  // IWYU pragma: export
