@@ -16,7 +16,9 @@
 #include "core/DeviceSession.h"
 #include "core/ProfileOperations.h"
 #include "support/TempDir.h"
+#include "platform/keyboard/KeyboardGrab.h"
 #include "tessel/window/HeadlessBackend.h"
+#include "ui/KeyCapture.h"
 #include "ui/pages/Pages.h"
 
 namespace {
@@ -32,9 +34,18 @@ class BenchHost final : public PageHost {
   void OnDeviceChosen() override {}
   int ShowMessage(const std::wstring&, const std::wstring&, int) override { return 2; }
   std::optional<int> ChooseDpiColour() override { return 3; }
+  // The macro page's needs; these pages do not capture keys or choose files.
+  KeyCapture& Capture() override { return capture_; }
+  unsigned ShowMessage(int, int, int) override { return 2; }
+  std::optional<std::wstring> ChooseFile(const FileChoice&) override { return std::nullopt; }
+  void WaitForTask(int32_t) override {}
+  void ReloadPage(PageReload) override {}
+  void RunLater(std::function<void()> call) override { call(); }
 
  private:
   DeviceSession& session_;
+  HeadlessKeyboardGrab grab_;
+  KeyCapture capture_{grab_, session_.Store(), [](int, int) {}};
 };
 
 struct Pages {
