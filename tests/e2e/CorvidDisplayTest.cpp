@@ -255,8 +255,14 @@ TEST_F(CorvidOnXvfbTest, TheCloseButtonEndsWithZeroLeavingTheDatabaseAndTheRepor
   // The selection after the scan makes the mouse's initial profiles.
   EXPECT_TRUE(testing::WaitFor([&] { return QueryNumber(Database(), "SELECT COUNT(*) FROM t_profile_data") > 0; },
                                std::chrono::seconds(10)));
-  Click(g.x + kWidth - 45, g.y + 25);
-  ASSERT_TRUE(Said(1, "closed")) << ReadBytes(Trace(1));
+  // The window takes no clicks while the mouse works through a task (the pages' first reloads
+  // may still run): the click is repeated until the window says it closed.
+  bool closed = false;
+  for (int attempt = 0; attempt < 10 && !closed; ++attempt) {
+    Click(g.x + kWidth - 45, g.y + 25);
+    closed = Said(1, "closed", 2);
+  }
+  ASSERT_TRUE(closed) << ReadBytes(Trace(1));
   EXPECT_TRUE(testing::WaitFor([&] { return !corvid.Alive(); }, std::chrono::seconds(10)));
   EXPECT_EQ(corvid.ExitStatus(), 0);
   // The scan's status queries reached the virtual mouse.
