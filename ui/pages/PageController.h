@@ -58,6 +58,10 @@ class PageHost {
   virtual std::wstring Text(int number) = 0;
   // The device selector reported a press (the home page's control 56).
   virtual void OnDeviceChosen() = 0;
+  // The language box chose `language_id`: stored, and every text of the window set again.
+  virtual void ChangeLanguage(int /*language_id*/) {}
+  // Every text of the window again in the current language (also after a restore).
+  virtual void ApplyLanguage() {}
 };
 
 class PageController {
