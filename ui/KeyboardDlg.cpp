@@ -11,6 +11,7 @@
 #include "core/SettingsOperations.h"
 #include "ui/CloseBehaviour.h"
 #include "ui/dialogs/CUIMessageBox.h"
+#include "ui/pages/AutostartBox.h"
 #include "ui/dialogs/CloseWindowTipDlg.h"
 
 namespace corvid::ui {
@@ -247,6 +248,8 @@ void KeyboardDlg::BuildPages() {
     if (!container) continue;
     page->Attach(container, BuildRows(page->Rows(), PanelContext(*container, text, &missing_)));
   }
+  for (uint32_t id : {kPageKeyboardSettings, kPageMouseSettings})
+    if (PageController* settings = Page(id)) ShowAutostartState(settings->Find(kIdAutostartBox), options_.product);
 }
 
 void KeyboardDlg::UISize(CRect client) {

@@ -14,6 +14,7 @@
 #include "tessel/controls/MTabCtrl.h"
 #include "tessel/controls/MText.h"
 #include "ui/KeyboardDlg.h"
+#include "ui/dialogs/CloseWindowTipDlg.h"
 
 namespace corvid::ui {
 namespace {
@@ -205,6 +206,8 @@ TEST_F(MainWindowTest, TheCloseRequestAndTheExitMessageEndTheWindowByCommand) {
   } cases[] = {{false, 0, true}, {true, 610, true}, {true, 611, false}};
   for (const auto& c : cases) {
     Open();
+    // The close request asks the close question while nothing is chosen; "exit" is.
+    ASSERT_TRUE(session_->Env().Settings().WriteSettingString(kExitModeSetting, L"2"));
     if (c.exit_message) window_->PostMessageW(kExitRequestMessage, 0, c.param);
     else backend_->CloseRequest(window_->GetSafeHwnd());
     Pump();
