@@ -5,6 +5,8 @@
 #include "core/UpdateOperations.h"
 #include "store/LightFrameStore.h"
 #include "tessel/framework/Manager.h"
+#include "tessel/widgets/BatteryCtrl.h"
+#include "tessel/widgets/CDeviceCtrl.h"
 #include "tessel/controls/MPicture.h"
 #include "tessel/controls/MTabCtrl.h"
 #include "tessel/controls/MText.h"
@@ -516,9 +518,22 @@ void KeyboardDlg::ShowDeviceChoice(int32_t device_type) {
 }
 
 void KeyboardDlg::OnDeviceChosen() {
-  // The pressed entry's model is what the selector reports; until the selector control is
-  // there, the model the device list last reported stands for it.
-  ShowDeviceChoice(session_.State().selected_device_type);
+  // The pressed entry's model is what the selector reports; without the selector control,
+  // the model the device list last reported stands for it.
+  CDeviceCtrl* selector = DeviceSelector();
+  ShowDeviceChoice(selector ? selector->GetCurDeviceType() : session_.State().selected_device_type.load());
+}
+
+CDeviceCtrl* KeyboardDlg::DeviceSelector() {
+  PageController* home = Page(kPageHome);
+  return home ? dynamic_cast<CDeviceCtrl*>(home->Find(HomePage::kDeviceSelector)) : nullptr;
+}
+
+void KeyboardDlg::ShowSelectorStates(const std::vector<SelectorEntry>& entries) {
+  CDeviceCtrl* selector = DeviceSelector();
+  if (!selector) return;
+  selector->ResetAllState();
+  for (const SelectorEntry& entry : entries) selector->SetDeviceState(entry.device_type, entry.state);
 }
 
 void KeyboardDlg::ShowDeviceView(DeviceViewState view) {
@@ -586,8 +601,7 @@ void KeyboardDlg::SetCaption(int text_number) {
 
 void KeyboardDlg::ShowBattery(int level) {
   battery_ = level;
-  // The battery display shows the level once its control exists (a device widget).
-  if (MControl* battery = FrameControl(kIdBattery)) battery->UpdateControl(1);
+  if (auto* battery = dynamic_cast<BatteryCtrl*>(FrameControl(kIdBattery))) battery->SetBatteryInfo(level, 0);
 }
 
 void KeyboardDlg::SetPicture(uint32_t id, const wchar_t* file) {
@@ -609,6 +623,7 @@ void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
         } else if constexpr (std::is_same_v<E, BatteryRead>) {
           ShowBattery(e.level);
         } else if constexpr (std::is_same_v<E, DeviceStateChanged>) {
+          ShowSelectorStates(e.selector);
           ShowDeviceView(e.view);
           scanned_ = true;
         } else if constexpr (std::is_same_v<E, WaitOver> || std::is_same_v<E, TaskDropped>) {
@@ -629,7 +644,10 @@ void KeyboardDlg::ReloadPages(const PageReloads& pages) {
 
 // ---- The catalogue -------------------------------------------------------------------------
 
-void KeyboardDlg::AddDevice(const std::wstring& name, int32_t device_type) { devices_.emplace_back(name, device_type); }
+void KeyboardDlg::AddDevice(const std::wstring& name, int32_t device_type) {
+  devices_.emplace_back(name, device_type);
+  if (CDeviceCtrl* selector = DeviceSelector()) selector->AddDevice(name.c_str(), 0, 0, device_type, false);
+}
 
 void KeyboardDlg::SetTitleText(const std::wstring& caption) {
   if (auto* text = dynamic_cast<MText*>(FrameControl(kIdCaption))) text->SetTitle(caption.c_str());

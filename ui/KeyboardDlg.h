@@ -29,6 +29,10 @@
 #include "ui/WaitDialogSlot.h"
 #include "ui/pages/Pages.h"
 
+namespace Tessel {
+class CDeviceCtrl;
+}
+
 namespace corvid::ui {
 
 // Frame control ids.
@@ -168,6 +172,8 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   DeviceViewState ViewState() const { return view_; }
   Tessel::MControl* Control(uint32_t id);
   PageController* Page(uint32_t container_id);
+  // The home page's device selector; null where the control could not be made.
+  Tessel::CDeviceCtrl* DeviceSelector();
   const std::vector<std::pair<std::wstring, int32_t>>& CatalogueDevices() const { return devices_; }
   const std::set<std::wstring>& MissingClasses() const { return missing_; }
 
@@ -185,6 +191,8 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   void ShowTabBar(TabFamily family, int select_index);
   void SetCaption(int text_number);
   void ShowBattery(int level);
+  // A device-list refresh: every model hidden, then each reported state in catalogue order.
+  void ShowSelectorStates(const std::vector<SelectorEntry>& entries);
   void SetPicture(uint32_t id, const wchar_t* file);
   void SetShown(uint32_t id, bool shown);
   void ReloadPages(const PageReloads& pages);

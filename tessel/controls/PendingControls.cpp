@@ -12,9 +12,6 @@ const bool kPendingRegistered = [] {
       Pending(L"CSpinButton", kNoTitle, kEnabledFromB, kBothFactories),
       Pending(L"MRichEdit", kTitle, kEnabledFromB, kBothFactories),
       Pending(L"MEditEx", kTitle, kEnabledFromB, kBothFactories),
-      Pending(L"MComboBox", kNoTitle, kEnabledFromB, kBothFactories),
-      Pending(L"CComboBoxList", kNoTitle, kEnabledOne, kDialogFactory),
-      Pending(L"MenuItem", kTitle, kEnabledOne, kBothFactories),
   };
   for (const Row& row : rows) Register(row);
   return true;

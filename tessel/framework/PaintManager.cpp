@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "tessel/window/WindowSystem.h"
 #include "tessel/framework/ControlFactory.h"
@@ -607,7 +608,7 @@ void PaintManager::RunAnimationTick() {
         std::lock_guard<std::mutex> g(m_mtimerLock);
         if (std::find(m_mtimerControls.begin(), m_mtimerControls.end(), c) == m_mtimerControls.end()) continue;
       }
-      if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+      if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible() && c->OnTimer()) m_animationPaint = true;
     }
   }
   FlushGraveyard();
@@ -1197,8 +1198,11 @@ LRESULT PaintManager::OnPaint() {
   }
   Win::EndPaint(m_hWnd);
   ++m_paintCount;
-  // Caps animations near 60 paints a second on a real screen.
-  if (std::string_view(Win::GetBackend()->Name()) != "headless") std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  // Caps animations near 60 paints a second on a real screen. Only a paint an animation
+  // asked for waits: one that answers input (a hover, a list opening) is shown at once.
+  const bool animated = std::exchange(m_animationPaint, false);
+  if (animated && std::string_view(Win::GetBackend()->Name()) != "headless")
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
   return 0;
 }
 

@@ -301,6 +301,7 @@ class PaintManager : public RKTimer {
   std::mutex m_mtimerLock;
   std::atomic<UINT> m_mtimerId{0};  // read by the timer thread, which may tick before SetMTimer returns
   std::atomic<bool> m_tickQueued{false};
+  bool m_animationPaint = false;  // an animation tick changed a control since the last paint
   // Expires with this manager: a tick still queued for the window's thread checks it.
   std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 

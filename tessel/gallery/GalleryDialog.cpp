@@ -112,6 +112,7 @@ void GalleryDialog::InitUI(CRect client) {
   BuildRanges(*AddPage(kIdPageRanges, L"Sliders, bars and panels", L"icon\\tab_mousedpi.png"));
   BuildPictures(*AddPage(kIdPagePictures, L"Pictures and texts", L"icon\\tab_light.png"));
   BuildEditAndLists(*AddPage(kIdPageEditAndLists, L"Edit fields and lists", L"icon\\tab_macro.png"));
+  BuildPopups(*AddPage(kIdPagePopups, L"Combo boxes and menus", L"icon\\tab_config.png"));
   BuildDevice(*AddPage(kIdPageDevice, L"Device widgets", L"icon\\tab_mousekey.png"));
   BuildMacro(*AddPage(kIdPageMacro, L"Event list, key grid and keyboard", L"icon\\tab_macro.png"));
   tabs->SetSelectItem(0);
@@ -171,6 +172,7 @@ LONG GalleryDialog::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
   Say("notify %u %u %u %ld", id, code, wParam, static_cast<long>(lParam));
   // F9 stands for a slow handler: whatever is typed meanwhile is read as one burst.
   if (code == 14 && wParam == VK_F1 + 8) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  OnPopupPageNotify(id, code);
   switch (id) {
     case kIdClose:
       if (code == 2) DoClose();
@@ -210,6 +212,7 @@ LRESULT GalleryDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     OpenPopup();
     return 1;
   }
+  if (OnPopupPageMessage(msg, wParam, lParam)) return 1;
   const LRESULT result = MDialog::OnWindowMessage(msg, wParam, lParam);
   if (msg == WM_PAINT && GetPaintManager().GetPaintCount() > 0 && !m_painted) {
     m_painted = 1;

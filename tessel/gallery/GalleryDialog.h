@@ -30,6 +30,7 @@ enum ControlId : UINT {
   kIdPageEditAndLists = 54,
   kIdPageDevice = 55,
   kIdPageMacro = 56,
+  kIdPagePopups = 57,
   // Overview
   kIdOpenChild = 100,
   kIdCheck = 101,
@@ -64,6 +65,13 @@ enum ControlId : UINT {
   kIdModeFirst = 810,  // five mode buttons
   kIdKeyboard = 820,
   kIdKeyGrid = 830,
+  // Combo and menu
+  kIdRateCombo = 500,
+  kIdProfileCombo = 501,
+  kIdOpenMenu = 510,
+  kIdMenuShow = 521,
+  kIdMenuAutostart = 522,
+  kIdMenuExit = 523,
   kIdChildOk = 200,
 };
 
@@ -104,6 +112,10 @@ class GalleryDialog : public MDialog {
   void OnEditPageMessage(UINT id, UINT code, UINT wParam, LONG lParam);
   void BuildDevice(MPanel& page);
   void BuildMacro(MPanel& page);
+  void BuildPopups(MPanel& page);
+  void OnPopupPageNotify(UINT id, UINT code);
+  // The popup page's own window messages (opening the menu, the menu's notifications).
+  bool OnPopupPageMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void OpenChild();
   void OpenPopup();
   void Status(const std::wstring& text);

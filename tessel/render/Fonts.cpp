@@ -5,7 +5,9 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "tessel/base/ManagerBase.h"
 #include "tessel/base/Utf8.h"
@@ -18,6 +20,14 @@ std::mutex& FontLock() {
   return mu;
 }
 
+// Files added so far, with their family and description. Every window's manager adds the
+// program's typefaces when it starts; adding a file again would make the text layer drop all
+// it has cached (a new popup or menu then paid milliseconds of font matching).
+std::map<std::string, std::pair<CString, CString>>& AddedFiles() {
+  static std::map<std::string, std::pair<CString, CString>> added;
+  return added;
+}
+
 void TellTextLayer() {
   PangoFontMap* map = pango_cairo_font_map_get_default();
   if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
@@ -27,6 +37,15 @@ void TellTextLayer() {
 
 bool RegisterFile(const CString& path, CString* family, CString* description) {
   const std::string file = ToUtf8(path);
+  {
+    std::lock_guard<std::mutex> g(FontLock());
+    const auto added = AddedFiles().find(file);
+    if (added != AddedFiles().end()) {
+      if (family) *family = added->second.first;
+      if (description) *description = added->second.second;
+      return true;
+    }
+  }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return false;
   int count = 0;
@@ -45,6 +64,7 @@ bool RegisterFile(const CString& path, CString* family, CString* description) {
   {
     std::lock_guard<std::mutex> g(FontLock());
     if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()))) return false;
+    AddedFiles()[file] = {famName, desc};
     TellTextLayer();
   }
   if (family) *family = famName;

@@ -13,6 +13,8 @@
 #include "tessel/controls/MPicture.h"
 #include "tessel/controls/MTabCtrl.h"
 #include "tessel/controls/MText.h"
+#include "tessel/widgets/BatteryCtrl.h"
+#include "tessel/widgets/CDeviceCtrl.h"
 #include "ui/KeyboardDlg.h"
 #include "ui/dialogs/CloseWindowTipDlg.h"
 
@@ -94,7 +96,18 @@ TEST_F(MainWindowTest, AfterTheScanTheMouseKeysPageTabsAndBatteryShow) {
   EXPECT_EQ(Caption(), session_->Text(60));
   ASSERT_TRUE(PumpUntil([&] { return window_->BatteryLevel().has_value(); }));
   EXPECT_EQ(window_->BatteryLevel(), 80);
+  auto* battery = dynamic_cast<BatteryCtrl*>(window_->Control(kIdBattery));
+  ASSERT_NE(battery, nullptr);
+  EXPECT_EQ(battery->GetLevel(), 80);
+  EXPECT_EQ(battery->GetControlTitle(), L"80%");
   EXPECT_EQ(session_->State().current_page, 6) << "the worker sees the page";
+
+  // The selector lists every catalogued model and makes the connected one current.
+  auto* selector = window_->DeviceSelector();
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->GetItemCount(), static_cast<int>(window_->CatalogueDevices().size()));
+  EXPECT_EQ(selector->GetConnectCount(), 1);
+  EXPECT_EQ(selector->GetCurDeviceType(), session_->Devices().CurrentDeviceType());
 }
 
 TEST_F(MainWindowTest, TheTabBarsIndexIsTurnedIntoItsItemIdAndEachTabShowsItsPage) {
