@@ -8,6 +8,7 @@
 #include "tessel/widgets/BatteryCtrl.h"
 #include "tessel/widgets/CDeviceCtrl.h"
 #include "tessel/controls/MPicture.h"
+#include "tessel/controls/MenuWnd.h"
 #include "tessel/controls/MTabCtrl.h"
 #include "tessel/controls/MText.h"
 #include "core/SettingsOperations.h"
@@ -383,10 +384,19 @@ void KeyboardDlg::AddTray() {
   hooks.text = [this](int n) { return Text(n); };
   hooks.show_window = [this] { ShowMainWindow(); };
   hooks.command = [this](int command) { TrayCommand(command); };
-  // The toolkit's popup menu is not there yet: where the host has no menu of its own, the
-  // click shows the window, whose close button and settings reach the same commands.
-  hooks.context_menu = [this](int, int) { ShowMainWindow(); };
+  hooks.context_menu = [this](int x, int y) { ShowTrayMenu(x, y); };
   tray_.Add(options_.make_tray, options_.product, Manager::GetSkinFolder() + L"Corvid.png", std::move(hooks));
+}
+
+// Our own menu, where the host has none: the same two items, texts read now.
+void KeyboardDlg::ShowTrayMenu(int x, int y) {
+  MenuWnd menu(this);
+  menu.SetAutoDelete(0);
+  if (!menu.Create(GetSafeHwnd(), CPoint(x, y), kTrayMenuMessage)) return;
+  menu.AddMenu(Text(kTrayCloseBehaviourText).c_str(), kTrayCloseBehaviour, L"", 0, 0);
+  menu.AddMenu(Text(kTrayExitText).c_str(), kTrayExit, L"", 0, 0);
+  const UINT chosen = menu.ShowModal(SW_SHOWNORMAL);
+  if (chosen) TrayCommand(static_cast<int>(chosen));
 }
 
 void KeyboardDlg::HideIntoTray() {

@@ -63,6 +63,8 @@ inline constexpr UINT kAnimationPeriodMs = 10;
 // Messages from outside the program to the main window.
 inline constexpr UINT kExitRequestMessage = 0x69B;
 inline constexpr LPARAM kExitRequestParam = 610;
+// What the tray menu's items post to the window besides choosing (the window ignores it).
+inline constexpr UINT kTrayMenuMessage = 0x69A;
 
 class KeyboardDlg;
 
@@ -151,6 +153,8 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   // kTrayExit) and our own popup where the host has no menu.
   void ShowMainWindow();
   void TrayCommand(int command);
+  // Our own tray menu at (x, y) on the screen, modal; its choice goes to TrayCommand.
+  void ShowTrayMenu(int x, int y);
   TrayIcon* Tray() const { return tray_.Icon(); }
   // The language box: `language_id` becomes current, is stored, and every text is set again.
   void ChangeLanguage(int language_id) override;

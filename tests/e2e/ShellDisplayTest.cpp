@@ -171,5 +171,29 @@ TEST_F(ShellOnXvfbTest, CloseFollowsEachStoredChoice) {
   }
 }
 
+TEST_F(ShellOnXvfbTest, WhereTheHostAsksForOurMenuItsExitItemEndsTheProgram) {
+  TestWatcher watcher;
+  ASSERT_TRUE(watcher.Start());
+  StoreExitMode("2");
+  Start();
+  ASSERT_TRUE(testing::WaitFor([&] { return !watcher.Items().empty(); }, std::chrono::seconds(10)));
+  const std::string item = watcher.Items().back();
+  const auto shown = [&] {
+    std::stringstream lines(RunOn("xdotool search --onlyvisible --name '.*'"));
+    size_t n = 0;
+    for (std::string id; std::getline(lines, id);) n += !id.empty();
+    return n;
+  };
+  const size_t before = shown();
+  TrayHostClient host;
+  ASSERT_TRUE(host.ContextMenu(item, 100, 100));
+  ASSERT_TRUE(testing::WaitFor([&] { return shown() > before; }, std::chrono::seconds(10))) << "the menu maps";
+  // At (100, 100): six pixels of padding, then items 35 pixels high; the second is "exit".
+  RunOn("xdotool mousemove 150 " + std::to_string(100 + 6 + 35 + 17) + " click 1");
+  EXPECT_EQ(program_->WaitExit(std::chrono::seconds(20)), 0) << ReadBytes(TraceFile());
+  ExpectOrderlyEnd();
+  watcher.Stop();
+}
+
 }  // namespace
 }  // namespace corvid
