@@ -472,6 +472,15 @@ void KeyboardDlg::ShowCaptionForView() {
   }
 }
 
+void KeyboardDlg::AutostartClicked(MControl* box) {
+  constexpr int kAutostartText = 151;
+  AutostartBoxClicked(box, options_.product, session_.Env(), [this](const std::wstring& message) {
+    const std::wstring title = Text(kAutostartText);
+    if (options_.on_message) options_.on_message(title, message);
+    ShowMessageBox(this, message, title, kOneButtonStyle, [this](int n) { return Text(n); });
+  });
+}
+
 // ---- Updates -------------------------------------------------------------------------------
 
 std::wstring UpdateNotStartedMessage(const std::wstring& folder) {

@@ -161,6 +161,9 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   // Sets every numbered text of the window again in the current language, with the texts
   // that depend on the state (close tooltip, device caption, the lists of the pages).
   void ApplyLanguage() override;
+  // Writes or removes the autostart entry as the box says; a failure is told in the message
+  // box and the box shows what is there.
+  void AutostartClicked(Tessel::MControl* box) override;
   // A newer version arrived over plain http and was unpacked but not started: the user is
   // told where it lies.
   void TellUpdateNotStarted(UpdateKind kind, const std::wstring& folder);

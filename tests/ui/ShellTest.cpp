@@ -239,9 +239,10 @@ TEST_F(ShellTest, TheAutostartBoxFollowsTheFileAndAFailedChangeIsToldAndShown) {
   std::filesystem::remove_all(AutostartFile().parent_path());
   { std::ofstream(AutostartFile().parent_path()) << "not a folder"; }
   AutostartBox()->SetCheck(1);
-  AutostartBoxClicked(AutostartBox(), kProduct, session_->Env(), [&](const std::wstring& m) { messages_.push_back(m); });
+  window_->AutostartClicked(AutostartBox());  // the window's message box tells it
   EXPECT_EQ(AutostartBox()->GetCheck(), 0);
-  EXPECT_EQ(messages_.size(), 2u);
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].rfind(session_->Text(151), 0), 0u);
 }
 
 TEST_F(ShellTest, PlugAndPullReachTheDeviceViewAndAStormEndsInTheRightState) {

@@ -62,6 +62,8 @@ class PageHost {
   virtual void ChangeLanguage(int /*language_id*/) {}
   // Every text of the window again in the current language (also after a restore).
   virtual void ApplyLanguage() {}
+  // The autostart box (133 on both settings pages) was clicked.
+  virtual void AutostartClicked(MControl* /*box*/) {}
 };
 
 class PageController {
