@@ -34,6 +34,20 @@ using testing::UiTest;
 
 constexpr wchar_t kProduct[] = L"Corvid Test Mouse";
 
+// The headless tray, counting take-downs where the test can read them after the window
+// destroyed the icon.
+class CountingTray : public HeadlessTray {
+ public:
+  CountingTray(TrayIconSpec spec, int* removed) : HeadlessTray(std::move(spec)), removed_(removed) {}
+  void Remove() override {
+    HeadlessTray::Remove();
+    ++*removed_;
+  }
+
+ private:
+  int* removed_;
+};
+
 class ShellTest : public UiTest {
  protected:
   void SetUp() override {
@@ -63,7 +77,7 @@ class ShellTest : public UiTest {
     KeyboardDlg::Options window_options;
     window_options.product = kProduct;
     window_options.make_tray = [this](TrayIconSpec spec) {
-      auto tray = std::make_unique<HeadlessTray>(std::move(spec));
+      auto tray = std::make_unique<CountingTray>(std::move(spec), &removed_);
       tray_ = tray.get();
       return tray;
     };
@@ -97,7 +111,8 @@ class ShellTest : public UiTest {
   std::unique_ptr<DeviceSession> session_;
   std::shared_ptr<emulator::VirtualMouse> mouse_;
   std::unique_ptr<KeyboardDlg> window_;
-  HeadlessTray* tray_ = nullptr;
+  HeadlessTray* tray_ = nullptr;  // valid until the window takes the icon down
+  int removed_ = 0;
   std::vector<std::wstring> messages_;
 };
 
@@ -153,7 +168,8 @@ TEST_F(ShellTest, HiddenIntoTheTrayAClickBringsTheWindowBackAndTheExitItemEndsIt
   std::thread([this] { tray_->Choose(100); }).join();
   ASSERT_TRUE(PumpUntil([&] { return window_->ClosedByCommand(); }));
   EXPECT_FALSE(Win::IsWindow(window_->GetSafeHwnd()));
-  EXPECT_GE(tray_->removes(), 1) << "the icon is taken down before the end";
+  EXPECT_EQ(removed_, 1) << "the icon is taken down before the end";
+  EXPECT_EQ(window_->Tray(), nullptr);
 }
 
 TEST_F(ShellTest, CloseHidesMinimisesOrExitsByTheStoredChoice) {
@@ -170,7 +186,7 @@ TEST_F(ShellTest, CloseHidesMinimisesOrExitsByTheStoredChoice) {
   for (const auto& c : cases) {
     Open(c.mode);
     tray_->SetHost(c.host);
-    const int removes = tray_->removes();
+    const int removes = removed_;
     window_->CloseCommand();
     Pump();
     const std::string what = std::string("exit_mode ") + c.mode + (c.host ? " with host" : " without host");
@@ -178,9 +194,9 @@ TEST_F(ShellTest, CloseHidesMinimisesOrExitsByTheStoredChoice) {
     if (!c.closed) {
       EXPECT_EQ(window_->IsWindowVisible() != 0, c.visible) << what;
       EXPECT_EQ(window_->IsIconic() != 0, c.iconic) << what;
-      EXPECT_EQ(tray_->removes(), removes) << what << ": the icon stays";
+      EXPECT_EQ(removed_, removes) << what << ": the icon stays";
     } else {
-      EXPECT_GT(tray_->removes(), removes) << what;
+      EXPECT_GT(removed_, removes) << what;
     }
     TearDown();
     SetUp();
