@@ -1,8 +1,12 @@
 #include "ui/KeyboardDlg.h"
 
+#include <cstdlib>
+
 #include "catalogue/DeviceModeEntry.h"
+#include "core/DesktopOperations.h"
 #include "core/PageReloads.h"
 #include "core/UpdateOperations.h"
+#include "platform/Text.h"
 #include "store/LightFrameStore.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/widgets/BatteryCtrl.h"
@@ -16,6 +20,8 @@
 #include "ui/dialogs/CUIMessageBox.h"
 #include "ui/pages/AutostartBox.h"
 #include "ui/dialogs/CloseWindowTipDlg.h"
+#include "ui/dialogs/MousePaletteDlg.h"
+#include "ui/dialogs/PathDlg.h"
 
 namespace corvid::ui {
 
@@ -160,12 +166,34 @@ const HandlerRow<KeyboardDlg> KeyboardDlg::kFrameHandlers[] = {
 // ---- Construction and initialisation -------------------------------------------------------
 
 KeyboardDlg::KeyboardDlg(DeviceSession& session, WindowEventRelay& relay, Options options)
-    : session_(session), relay_(relay), options_(std::move(options)) {}
+    : session_(session), relay_(relay), options_(std::move(options)) {
+  KeyboardGrab& grab = options_.keyboard_grab ? *options_.keyboard_grab : window_grab_;
+  // The recorder's messages wait until the key that caused them has been handled.
+  capture_ = std::make_unique<KeyCapture>(grab, session_.Store(), [this](int text, int caption) {
+    RunOnWindowThread([this, text, caption] { ShowMessage(text, caption, kOneButtonStyle); });
+  });
+  if (!options_.file_chooser) {
+    if (const char* fixed = std::getenv("CORVID_FILE_CHOICE"))
+      own_chooser_ = std::make_unique<FixedPathChooser>(Utf8ToWide(fixed));
+    else
+      own_chooser_ = std::make_unique<SystemFileChooser>(
+          [this](const FileChoice& choice) { return AskForPath(this, choice, [this](int n) { return Text(n); }); });
+  }
+}
 
 KeyboardDlg::~KeyboardDlg() {
-  relay_.Disconnect();
   hotplug_.Stop();
   tray_.Remove();
+  StopLiveEffects();
+  relay_.Disconnect();
+}
+
+// The live light effects end before the window and the worker, whichever way the window
+// goes: no frame is sent for a window that is gone, and the capture thread never outlives
+// the program's orderly end.
+void KeyboardDlg::StopLiveEffects() {
+  session_.State().window_visible = false;
+  session_.Live().Stop();
 }
 
 void KeyboardDlg::InitStep(const char* name) {
@@ -243,13 +271,14 @@ void KeyboardDlg::BuildPages() {
   pages_.push_back(std::make_unique<MacroPage>(*this));
   pages_.push_back(std::make_unique<SettingsPage>(*this, false));
   pages_.push_back(std::make_unique<MouseKeysPage>(*this));
-  pages_.push_back(std::make_unique<PerformancePage>(*this));
+  pages_.push_back(std::make_unique<PerformancePage>(*this, DesktopPointerSettings(session_.Env())));
   pages_.push_back(std::make_unique<SettingsPage>(*this, true));
   pages_.push_back(std::make_unique<MouseLightPage>(*this));
   for (auto& page : pages_) {
     MControl* container = GetControl(page->ContainerId());
     if (!container) continue;
     page->Attach(container, BuildRows(page->Rows(), PanelContext(*container, text, &missing_)));
+    page->Built();
   }
   for (uint32_t id : {kPageKeyboardSettings, kPageMouseSettings})
     if (PageController* settings = Page(id)) ShowAutostartState(settings->Find(kIdAutostartBox), options_.product);
@@ -263,6 +292,20 @@ void KeyboardDlg::UISize(CRect client) {
   for (auto& page : pages_) PlaceRows(page->Rows(), page->Controls(), w, h);
   for (uint32_t id : {kIdKeyboardTabs, kIdMouseTabs})
     if (auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(id))) bar->RefreshItems();
+}
+
+// The dialog runs once the notification that posted has returned: a control that reported
+// from inside its own input handling (an in-place editor ending) is never left under a
+// modal loop.
+void KeyboardDlg::PostWithWait(int32_t code, const std::function<bool()>& post) {
+  wait_.Expect(code);  // before the post: the task may end before the dialog runs
+  if (post()) RunOnWindowThread([this] { wait_.Run(*this); });
+}
+
+std::optional<uint32_t> KeyboardDlg::PickPresetColour() {
+  MousePaletteDlg palette([this](int n) { return Text(n); });
+  if (!palette.Open(this) || palette.ShowModal(SW_SHOW) != 1) return std::nullopt;
+  return palette.SelectedColour();
 }
 
 // ---- Lookups -------------------------------------------------------------------------------
@@ -332,6 +375,10 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void KeyboardDlg::OnTimer(UINT id) {
+  if (id == WindowKeyboardGrab::kReadTimer) {
+    window_grab_.OnReadTimer();
+    return;
+  }
   if (id != kVersionCheckTimer) return;
   KillTimer(kVersionCheckTimer);
   session_.RunTask(WorkerTask::CheckSoftwareVersion);
@@ -373,6 +420,7 @@ void KeyboardDlg::ExitRequest() {
   closed_by_command_ = true;
   hotplug_.Stop();
   tray_.Remove();
+  StopLiveEffects();
   DoClose();
 }
 
@@ -631,6 +679,55 @@ void KeyboardDlg::SetShown(uint32_t id, bool shown) {
   if (MControl* control = Control(id)) control->SetVisible(shown ? 1 : 0);
 }
 
+// ---- What the pages ask of the window -----------------------------------------------------
+
+int KeyboardDlg::ShowMessage(const std::wstring& title, const std::wstring& message, int style) {
+  capture_->EndForDialog();
+  return static_cast<int>(ShowMessageBox(this, message, title, style, [this](int n) { return Text(n); }));
+}
+
+std::optional<int> KeyboardDlg::ChooseDpiColour() {
+  capture_->EndForDialog();
+  MousePaletteDlg dialog([this](int n) { return Text(n); });
+  if (!dialog.Open(this)) return std::nullopt;
+  if (dialog.ShowModal(SW_SHOW) != 1) return std::nullopt;  // its close button or the window manager
+  return dialog.SelectedIndex();
+}
+
+OperationResult KeyboardDlg::PostWithWait(int32_t task, const std::function<OperationResult()>& post) {
+  capture_->EndForDialog();
+  wait_.Expect(task);
+  const OperationResult result = post();
+  if (result.status == OperationStatus::kQueued) wait_.Run(*this);
+  else wait_.TaskEnded(task);  // nothing queued (or it already ran): there is nothing to wait for
+  return result;
+}
+
+unsigned KeyboardDlg::ShowMessage(int text, int caption, int style) {
+  capture_->EndForDialog();
+  if (options_.message_box) return options_.message_box(text, caption, style);
+  return ShowMessageBox(this, Text(text), Text(caption), style, [this](int n) { return Text(n); });
+}
+
+std::optional<std::wstring> KeyboardDlg::ChooseFile(const FileChoice& choice) {
+  capture_->EndForDialog();
+  FileChoice owned = choice;
+  if (Tessel::Backend* backend = Win::GetBackend()) owned.parent_window = backend->NativeWindowId(GetSafeHwnd());
+  FileChooser& chooser = options_.file_chooser ? *options_.file_chooser : *own_chooser_;
+  return chooser.Choose(owned);
+}
+
+void KeyboardDlg::WaitForTask(int32_t code) {
+  capture_->EndForDialog();
+  // The task's end is applied on this thread, after this handler: it cannot be missed.
+  wait_.Expect(code);
+  wait_.Run(*this);
+}
+
+void KeyboardDlg::ReloadPage(PageReload page) {
+  for (auto& p : pages_) p->Reload(page);
+}
+
 // ---- Events --------------------------------------------------------------------------------
 
 void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
@@ -638,6 +735,7 @@ void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
       [this](const auto& e) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, TaskStarted>) {
+          task_running_ = true;
           EnableWindow(0);
         } else if constexpr (std::is_same_v<E, BatteryRead>) {
           ShowBattery(e.level);
@@ -649,11 +747,13 @@ void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
           // A dropped task (no device) ends its wait too: the dialog must not stay up.
           wait_.TaskEnded(e.code);
         } else if constexpr (std::is_same_v<E, TaskFinished>) {
+          task_running_ = false;
           EnableWindow(1);
         }
       },
       event);
   ReloadPages(PagesToReload(event));
+  for (auto& page : pages_) page->OnWorkerEvent(event);
 }
 
 void KeyboardDlg::ReloadPages(const PageReloads& pages) {

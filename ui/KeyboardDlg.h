@@ -22,11 +22,15 @@
 #include "core/DeviceSession.h"
 #include "device/worker/WorkerEvents.h"
 #include "filterlink/FilterLink.h"
+#include "platform/filechooser/FileChooser.h"
+#include "platform/keyboard/KeyboardGrab.h"
 #include "tessel/framework/MDialog.h"
 #include "ui/HotplugWatch.h"
 #include "ui/TrayLink.h"
 #include "ui/UiTypes.h"
+#include "ui/KeyCapture.h"
 #include "ui/WaitDialogSlot.h"
+#include "ui/WindowKeyboardGrab.h"
 #include "ui/pages/Pages.h"
 
 namespace Tessel {
@@ -106,6 +110,14 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
     std::function<void(KeyboardDlg&)> on_language_applied;
     // Called with each message the window shows in its message box, before it shows it.
     std::function<void(const std::wstring& title, const std::wstring& message)> on_message;
+    // The keyboard grab of key capture; null: an X keyboard grab on this window.
+    KeyboardGrab* keyboard_grab = nullptr;
+    // The file dialog; null: the desktop's (portal, zenity or kdialog, else our own), or the
+    // path in $CORVID_FILE_CHOICE when that is set (the end-to-end tests choose files so).
+    FileChooser* file_chooser = nullptr;
+    // Shows a message box (texts of section KB.DIALOG) and answers its result; null: the
+    // skinned message box, modal over the window.
+    std::function<unsigned(int text, int caption, int style)> message_box;
   };
 
   KeyboardDlg(DeviceSession& session, WindowEventRelay& relay, Options options);
@@ -124,6 +136,18 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   DeviceSession& Session() override { return session_; }
   std::wstring Text(int number) override { return session_.Text(number); }
   void OnDeviceChosen() override;
+  int ShowMessage(const std::wstring& title, const std::wstring& message, int style) override;
+  std::optional<int> ChooseDpiColour() override;
+  OperationResult PostWithWait(int32_t task, const std::function<OperationResult()>& post) override;
+  bool Busy() override { return task_running_ || wait_.Waiting(); }
+  KeyCapture& Capture() override { return *capture_; }
+  unsigned ShowMessage(int text, int caption, int style) override;
+  std::optional<std::wstring> ChooseFile(const FileChoice& choice) override;
+  void WaitForTask(int32_t code) override;
+  void ReloadPage(PageReload page) override;
+  void RunLater(std::function<void()> call) override { RunOnWindowThread(std::move(call)); }
+  void PostWithWait(int32_t code, const std::function<bool()>& post) override;
+  std::optional<uint32_t> PickPresetColour() override;
 
   // CatalogueView (read while the window initialises).
   void AddDevice(const std::wstring& name, int32_t device_type) override;
@@ -207,12 +231,17 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   void HideIntoTray();
   void RetextTabBars();
   void ShowCaptionForView();
+  void StopLiveEffects();
 
   DeviceSession& session_;
   WindowEventRelay& relay_;
   Options options_;
   std::set<std::wstring> missing_;
   std::vector<Tessel::MControl*> frame_controls_;
+  // Before the pages: the macro page tells the capture it is going.
+  WindowKeyboardGrab window_grab_{*this};
+  std::unique_ptr<FileChooser> own_chooser_;
+  std::unique_ptr<KeyCapture> capture_;
   std::vector<std::unique_ptr<PageController>> pages_;
   std::vector<std::pair<std::wstring, int32_t>> devices_;
   WaitDialogSlot wait_;
@@ -228,6 +257,8 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   // Last members: stopped first when the window goes, so no thread of theirs outlives it.
   TrayLink tray_;
   HotplugWatch hotplug_;
+  // Between a task's start and its end (the window is disabled meanwhile).
+  bool task_running_ = false;
 };
 
 }  // namespace corvid::ui

@@ -69,6 +69,9 @@ class Backend {
   // without other processes does neither (false).
   virtual bool MarkNative(HWND, const std::string& /*name*/) { return false; }
   virtual bool SignalMarked(const std::string& /*name*/, UINT /*msg*/, WPARAM, LPARAM) { return false; }
+  // The display server's id of a window (an X window id), for programs that act on it
+  // directly (a keyboard grab); 0 when the backend has no such windows.
+  virtual unsigned long NativeWindowId(HWND) { return 0; }
   // The clipboard's text. By default it lives inside the process (the headless clipboard);
   // a backend with a system clipboard shares it with other programs.
   virtual void SetClipboardNative(const std::wstring& text) {

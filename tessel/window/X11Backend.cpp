@@ -356,6 +356,12 @@ class X11Native final : public Backend {
     XFlush(display_);
   }
 
+  unsigned long NativeWindowId(HWND hwnd) override {
+    std::lock_guard<std::mutex> g(mu_);
+    NativeWindow* win = Lookup(hwnd);
+    return win ? win->xid : 0;
+  }
+
   bool MarkNative(HWND hwnd, const std::string& name) override {
     std::lock_guard<std::mutex> g(mu_);
     NativeWindow* win = Lookup(hwnd);

@@ -58,8 +58,11 @@ class X11RecordingTest : public StoreTest {
 TEST_F(X11RecordingTest, RecordsKeysWithTheGapsTheyWereTypedWith) {
   const int sent[] = {300, 150, 50};
   std::vector<MacroEventItem> events;
+  bool stopped = false;
   // xdotool's sleeps run late on a busy machine, never early: a run counts when every gap is
-  // within 10 ms of what was sent, and a late run is typed again (three runs at most).
+  // within 10 ms of what was sent, and a late run is typed again (three runs at most). A run
+  // whose recording the server ended early (the grab lost while the machine was swamped) is
+  // typed again too; the last run must record all four keys.
   for (int run = 0; run < 3; ++run) {
     MacroRecorder recorder(*grab_, store_, view_, [] { return KeyboardLayout{}; });
     ASSERT_EQ(recorder.StartRecording(macro_, 1, L""), MacroRecorder::StartResult::kStarted);
@@ -67,7 +70,8 @@ TEST_F(X11RecordingTest, RecordsKeysWithTheGapsTheyWereTypedWith) {
     Type("keydown --delay 0 a sleep 0.3 keyup --delay 0 a sleep 0.15 keydown --delay 0 KP_Enter sleep 0.05 "
          "keyup --delay 0 KP_Enter");
     PumpUntil([&] { return recorder.events().size() >= 4; });
-    ASSERT_TRUE(recorder.StopRecording());
+    stopped = recorder.StopRecording();
+    if (!stopped) continue;
     events = LoadMacroIntoEditor(store_, macro_).events;
     ASSERT_EQ(events.size(), 4u);
     for (int i = 0; i < 3; ++i) EXPECT_GE(events[i].delay, sent[i] - 3) << "shorter than the pause typed";
@@ -75,6 +79,8 @@ TEST_F(X11RecordingTest, RecordsKeysWithTheGapsTheyWereTypedWith) {
         std::abs(events[2].delay - sent[2]) <= 10)
       break;
   }
+  ASSERT_TRUE(stopped) << "the recording ended before the keys were typed";
+  ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].value, 65);
   EXPECT_EQ(events[0].type, kEventKeyDown);
   EXPECT_EQ(events[1].type, kEventKeyUp);

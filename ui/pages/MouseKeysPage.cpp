@@ -1,3 +1,10 @@
+#include "catalogue/DeviceLayout.h"
+#include "keys/KeyFunction.h"
+#include "tessel/controls/MComboBox.h"
+#include "tessel/controls/MEdit.h"
+#include "tessel/widgets/MouseCtrl.h"
+#include "tessel/widgets/MouseKeyCtrl.h"
+#include "ui/dialogs/CUIMessageBox.h"
 #include "ui/pages/Pages.h"
 
 namespace corvid::ui {
@@ -29,8 +36,226 @@ const ControlRow kMouseKeysRows[] = {
      .frames = 4, .text = 22, .colour = kWhite},
 };
 
+const HandlerRow<MouseKeysPage> kMouseKeysHandlers[] = {
+    {MouseKeysPage::kProfileList, kCodeClick, &MouseKeysPage::ProfileClicked},
+    {MouseKeysPage::kButtonList, kAnyCode, &MouseKeysPage::ButtonListPressed},
+    {MouseKeysPage::kMousePicture, kAnyCode, &MouseKeysPage::PicturePressed},
+    // A choice in the list only: opening and closing the popup changes nothing.
+    {MouseKeysPage::kFunctionType, kCodeClick, &MouseKeysPage::FunctionTypeChosen},
+    {MouseKeysPage::kFunctionValue, kCodeClick, &MouseKeysPage::FunctionValueChosen},
+    {MouseKeysPage::kKeyField, MouseKeysPage::kCodeEditDone, &MouseKeysPage::KeyFieldDone},
+    {MouseKeysPage::kAssign, kCodeClick, &MouseKeysPage::AssignClicked},
+};
+
+constexpr int kNoticeTitle = kLeftButtonGuardTitle;
+// "Choose a key or a macro first": an assignment that would send nothing.
+constexpr int kNoFunctionText = 842;
+
+// A row of a list notification: wParam, -1 (empty space) as a negative row.
+int RowOf(const Notification& n) { return static_cast<int32_t>(n.wParam); }
+
+// Whether a result means the assignment was stored (whatever became of sending it).
+bool Stored(OperationStatus status) {
+  switch (status) {
+    case OperationStatus::kDone:
+    case OperationStatus::kQueued:
+    case OperationStatus::kStoredOnly:
+    case OperationStatus::kNoDevice:
+    case OperationStatus::kNotDelivered:
+    case OperationStatus::kTimedOut: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::span<const ControlRow> MouseKeysPage::Rows() const { return kMouseKeysRows; }
+
+bool MouseKeysPage::Handle(const Notification& n) { return Dispatch<MouseKeysPage>(*this, kMouseKeysHandlers, n); }
+
+void MouseKeysPage::Built() {
+  profiles_.Attach(Find(kProfileList));
+  if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionType))) {
+    box->DelAllItems();
+    for (const FunctionTypeEntry& entry : ButtonPageTypes())
+      box->AddItem(host_.Text(entry.label).c_str(), ToInt(entry.type));
+    box->SetCurSel(type_index_);
+  }
+}
+
+void MouseKeysPage::Reload(PageReload reload) {
+  if (reload == PageReload::kProfileList) {
+    profiles_.Reload();
+    RefreshButtonPage();
+  } else if (reload == PageReload::kButtonPage) {
+    RefreshButtonPage();
+  }
+}
+
+// ---- The profile list ----------------------------------------------------------------------
+
+void MouseKeysPage::ProfileClicked(const Notification& n) { profiles_.Clicked(RowOf(n)); }
+
+// ---- The current button --------------------------------------------------------------------
+
+void MouseKeysPage::ButtonListPressed(const Notification& n) {
+  const int row = RowOf(n);
+  if (row < 0) return;  // empty space: the current button stays
+  int32_t key_value = 0;
+  if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) key_value = list->GetItemKeyValue(row);
+  if (key_value == 0 && row < static_cast<int>(buttons_.size())) key_value = buttons_[static_cast<size_t>(row)].key_value;
+  if (key_value != 0) SelectButton(key_value);
+}
+
+void MouseKeysPage::PicturePressed(const Notification& n) {
+  const int index = RowOf(n);
+  if (index < 0) return;
+  int32_t key_value = 0;
+  if (auto* picture = dynamic_cast<Tessel::MouseCtrl*>(Find(kMousePicture)))
+    key_value = picture->GetItemKeyValue(index);
+  if (key_value == 0 && index < static_cast<int>(buttons_.size()))
+    key_value = buttons_[static_cast<size_t>(index)].key_value;
+  if (key_value != 0) SelectButton(key_value);
+}
+
+void MouseKeysPage::SelectButton(int32_t key_value) {
+  current_button_ = key_value;
+  if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) list->SetSelectItem(list->FindItem(key_value));
+  if (auto* picture = dynamic_cast<Tessel::MouseCtrl*>(Find(kMousePicture)))
+    picture->SetSelectItem(picture->FindItem(key_value));
+  ShowButtonFunction();
+}
+
+// ---- The function boxes --------------------------------------------------------------------
+
+KeyFunctionType MouseKeysPage::ShownType() const {
+  const auto types = ButtonPageTypes();
+  if (type_index_ < 0 || type_index_ >= static_cast<int>(types.size())) return types.front().type;
+  return types[static_cast<size_t>(type_index_)].type;
+}
+
+void MouseKeysPage::ShowButtonFunction() {
+  const ShownButtonFunction shown = ReadButtonFunction(host_.Session(), current_button_);
+  const auto types = ButtonPageTypes();
+  type_index_ = 0;  // a type the page does not offer shows the mouse functions, none chosen
+  bool offered = false;
+  for (size_t i = 0; i < types.size(); ++i)
+    if (types[i].type == shown.type) type_index_ = static_cast<int>(i), offered = true;
+  if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionType))) box->SetCurSel(type_index_);
+  FillFunctionValues();
+  if (!offered) {
+    value_index_ = -1;
+  } else if (shown.type == KeyFunctionType::KeyboardKey) {
+    typed_key_ = {KeyFunctionType::KeyboardKey, shown.value, shown.key_name};
+    if (auto* field = dynamic_cast<Tessel::MEdit*>(Find(kKeyField))) field->SetEditText(shown.key_name.c_str());
+    return;
+  } else {
+    value_index_ = -1;
+    for (size_t i = 0; i < values_.size(); ++i)
+      if (values_[i].value == shown.value) value_index_ = static_cast<int>(i);
+  }
+  if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionValue))) box->SetCurSel(value_index_);
+}
+
+void MouseKeysPage::FillFunctionValues() {
+  const KeyFunctionType type = ShownType();
+  key_field_shown_ = type == KeyFunctionType::KeyboardKey;
+  typed_key_ = {KeyFunctionType::KeyboardKey, 0, {}};
+  values_ = key_field_shown_ ? std::vector<FunctionChoice>{} : FunctionChoices(host_.Session(), type);
+  value_index_ = values_.empty() ? -1 : 0;
+  if (MControl* box = Find(kFunctionValue)) box->SetVisible(key_field_shown_ ? 0 : 1);
+  if (auto* field = dynamic_cast<Tessel::MEdit*>(Find(kKeyField))) {
+    field->SetEditText(L"");
+    field->SetVisible(key_field_shown_ ? 1 : 0);
+  }
+  if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionValue))) {
+    box->DelAllItems();
+    for (const FunctionChoice& choice : values_) box->AddItem(choice.text.c_str(), choice.value);
+    box->SetCurSel(value_index_);
+  }
+}
+
+void MouseKeysPage::FunctionTypeChosen(const Notification& n) {
+  const int row = RowOf(n);
+  if (row < 0 || row >= static_cast<int>(ButtonPageTypes().size())) return;
+  type_index_ = row;
+  FillFunctionValues();
+}
+
+void MouseKeysPage::FunctionValueChosen(const Notification& n) {
+  const int row = RowOf(n);
+  if (row >= 0 && row < static_cast<int>(values_.size())) value_index_ = row;
+}
+
+void MouseKeysPage::KeyFieldDone(const Notification&) {
+  if (auto* field = dynamic_cast<Tessel::MEdit*>(Find(kKeyField))) SetKeyField(std::wstring(field->GetEditText()));
+}
+
+void MouseKeysPage::SetKeyField(const std::wstring& name) {
+  typed_key_ = KeyboardKeyByName(name);
+  // A name no key has stays as typed; assigning it is refused.
+  if (typed_key_.value != 0)
+    if (auto* field = dynamic_cast<Tessel::MEdit*>(Find(kKeyField))) field->SetEditText(typed_key_.key_name.c_str());
+}
+
+// ---- Assigning -----------------------------------------------------------------------------
+
+void MouseKeysPage::AssignClicked(const Notification&) {
+  if (host_.Busy()) return;
+  ButtonFunction function = typed_key_;
+  if (!key_field_shown_) {
+    function = {ShownType(), 0, {}};
+    if (value_index_ >= 0 && value_index_ < static_cast<int>(values_.size()))
+      function.value = values_[static_cast<size_t>(value_index_)].value;
+  }
+  const std::wstring title = host_.Text(kNoticeTitle);
+  if (function.value == 0) {  // no key, no macro: nothing to send, the stored function stays
+    host_.ShowMessage(title, host_.Text(kNoFunctionText), kOneButtonStyle);
+    return;
+  }
+  const int32_t button = current_button_;
+  const OperationResult result = host_.PostWithWait(static_cast<int32_t>(WorkerTask::SendButtonAssignment),
+                                                    [&] { return AssignButton(host_.Session(), button, function); });
+  if (Stored(result.status)) {
+    ShowFunctionText(button, result.text);
+    return;
+  }
+  switch (result.status) {
+    case OperationStatus::kRefused:
+    case OperationStatus::kNotStored: host_.ShowMessage(title, result.text, kOneButtonStyle); break;
+    case OperationStatus::kNotFound:  // the macro was deleted meanwhile: show the macros there are
+      host_.ShowMessage(title, host_.Text(kNoFunctionText), kOneButtonStyle);
+      FillFunctionValues();
+      break;
+    default: host_.ShowMessage(title, host_.Text(kNoFunctionText), kOneButtonStyle); break;
+  }
+}
+
+void MouseKeysPage::ShowFunctionText(int32_t key_value, const std::wstring& text) {
+  for (ButtonEntry& entry : buttons_)
+    if (entry.key_value == key_value) entry.function = text;
+  if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) list->SetItemKeyDesc(key_value, text.c_str());
+}
+
+void MouseKeysPage::RefreshButtonPage() {
+  buttons_ = ListButtons(host_.Session());
+  if (auto* list = dynamic_cast<Tessel::MouseKeyCtrl*>(Find(kButtonList))) {
+    list->DeleteAllItems();
+    for (const ButtonEntry& entry : buttons_) list->AddItem(entry.name.c_str(), entry.function.c_str(), entry.key_value);
+  }
+  // The picture's call-outs, placed by the layout's points on the picture's own area.
+  if (auto* picture = dynamic_cast<Tessel::MouseCtrl*>(Find(kMousePicture))) {
+    Tessel::MouseLayout callouts;
+    callouts.picture = Tessel::CSize(picture->GetRect().Width(), picture->GetRect().Height());
+    const std::vector<LayoutButton> layout = host_.Session().Layout().buttons;
+    for (size_t i = 0; i < layout.size() && i < buttons_.size(); ++i) {
+      const LayoutButton& b = layout[i];
+      callouts.callouts.push_back({buttons_[i].name, b.key_value, b.direction, Tessel::CPoint(b.callout_start.x, b.callout_start.y),
+                                   Tessel::CPoint(b.callout_end.x, b.callout_end.y)});
+    }
+    picture->SetLayout(callouts);
+  }
+  SelectButton(kLeftButton);
+}
 
 }  // namespace corvid::ui

@@ -1,6 +1,22 @@
 #include "ui/pages/Pages.h"
 
+#include "core/DeviceSession.h"
+#include "lighting/MusicSettings.h"
+#include "platform/Text.h"
+#include "tessel/controls/CColorButton.h"
+#include "tessel/controls/CRadioButton.h"
+#include "tessel/controls/DListBox.h"
+#include "tessel/controls/MComboBox.h"
+#include "tessel/controls/MEdit.h"
+#include "tessel/controls/MSlider.h"
+#include "tessel/widgets/CirclePalette.h"
+#include "tessel/widgets/MouseLight.h"
+
+
 namespace corvid::ui {
+
+using namespace Tessel;
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -79,8 +95,251 @@ const ControlRow kLightRows[] = {
      .high = 600, .value = 200},
 };
 
+// The controls each bit of a mode's config_func shows, as ranges of ids. The mouse picture
+// always shows; the second colour wheel stays hidden (the area colours are picked from the
+// presets).
+struct ControlGroup {
+  bool LightControls::*part;
+  uint32_t first, last;
+};
+constexpr ControlGroup kGroups[] = {
+    {&LightControls::brightness, 558, 559}, {&LightControls::speed, 560, 561},
+    {&LightControls::direction, 562, 564},  {&LightControls::colour, 565, 571},
+    {&LightControls::schemes, 572, 579},    {&LightControls::areas, 580, 591},
+    {&LightControls::music, 599, 602},
+};
+
+// The seven LEDs on the mouse picture (300 x 400), in the pattern the screen colours are
+// taken in: one at the top, then three pairs.
+constexpr int kLedSize = 24;
+CPoint LedCentre(int led, int w, int h) {
+  constexpr int kRow[] = {1, 2, 2, 3, 3, 4, 4};
+  const int x = led == 0 ? w / 2 : led % 2 == 1 ? w / 3 : 2 * w / 3;
+  return {x, kRow[led] * h / 5};
+}
+
+constexpr uint32_t RedOf(uint32_t c) { return c & 0xFF; }
+constexpr uint32_t GreenOf(uint32_t c) { return (c >> 8) & 0xFF; }
+constexpr uint32_t BlueOf(uint32_t c) { return (c >> 16) & 0xFF; }
+
+constexpr int32_t kApplyLightTask = static_cast<int32_t>(WorkerTask::ApplyMouseLight);
+
+const HandlerRow<MouseLightPage> kLightHandlers[] = {
+    {MouseLightPage::kModeList, kCodeClick, &MouseLightPage::ModeClicked},
+    {MouseLightPage::kBrightness, MouseLightPage::kCodeMoved, &MouseLightPage::BrightnessMoved},
+    {MouseLightPage::kSpeed, MouseLightPage::kCodeMoved, &MouseLightPage::SpeedMoved},
+    {MouseLightPage::kDirectionFirst, kCodeClick, &MouseLightPage::DirectionClicked},
+    {MouseLightPage::kDirectionSecond, kCodeClick, &MouseLightPage::DirectionClicked},
+    {572, kCodePress, &MouseLightPage::SchemePressed},
+    {573, kCodePress, &MouseLightPage::SchemePressed},
+    {574, kCodePress, &MouseLightPage::SchemePressed},
+    {575, kCodePress, &MouseLightPage::SchemePressed},
+    {576, kCodePress, &MouseLightPage::SchemePressed},
+    {577, kCodePress, &MouseLightPage::SchemePressed},
+    {578, kCodePress, &MouseLightPage::SchemePressed},
+    {MouseLightPage::kColourful, kCodePress, &MouseLightPage::SchemePressed},
+    {MouseLightPage::kWheel, MouseLightPage::kCodeColour, &MouseLightPage::WheelPicked},
+    {MouseLightPage::kRed, MouseLightPage::kCodeEdited, &MouseLightPage::ColourEdited},
+    {MouseLightPage::kGreen, MouseLightPage::kCodeEdited, &MouseLightPage::ColourEdited},
+    {MouseLightPage::kBlue, MouseLightPage::kCodeEdited, &MouseLightPage::ColourEdited},
+    {586, kCodePress, &MouseLightPage::AreaPressed},
+    {587, kCodePress, &MouseLightPage::AreaPressed},
+    {588, kCodePress, &MouseLightPage::AreaPressed},
+    {589, kCodePress, &MouseLightPage::AreaPressed},
+    {590, kCodePress, &MouseLightPage::AreaPressed},
+    {591, kCodePress, &MouseLightPage::AreaPressed},
+    {MouseLightPage::kAreaWheel, MouseLightPage::kCodeColour, &MouseLightPage::AreaWheelPicked},
+    {MouseLightPage::kAreaRed, MouseLightPage::kCodeEdited, &MouseLightPage::AreaColourEdited},
+    {MouseLightPage::kAreaGreen, MouseLightPage::kCodeEdited, &MouseLightPage::AreaColourEdited},
+    {MouseLightPage::kAreaBlue, MouseLightPage::kCodeEdited, &MouseLightPage::AreaColourEdited},
+    {MouseLightPage::kMusicScheme, kCodeClick, &MouseLightPage::MusicSchemeChosen},
+    {MouseLightPage::kSensitivity, MouseLightPage::kCodeMoved, &MouseLightPage::SensitivityMoved},
+};
+
 }  // namespace
 
+uint32_t MouseLightPage::ContainerId() const { return kPageMouseLight; }
+
 std::span<const ControlRow> MouseLightPage::Rows() const { return kLightRows; }
+
+bool MouseLightPage::Handle(const Notification& n) { return Dispatch<MouseLightPage>(*this, kLightHandlers, n); }
+
+void MouseLightPage::Reload(PageReload reload) {
+  if (reload == PageReload::kMouseLightPage) Load();
+  if (reload == PageReload::kMusicSettings) ShowMusic();
+}
+
+void MouseLightPage::OnWorkerEvent(const WorkerEvent& event) {
+  if (const auto* frame = std::get_if<LiveFrameSent>(&event)) ShowLive(frame->leds);
+}
+
+// ---- Showing -------------------------------------------------------------------------------
+
+void MouseLightPage::Load() {
+  DeviceSession& session = host_.Session();
+  const LightPage page = LoadLightPage(session);
+  if (auto* list = dynamic_cast<DListBox*>(Find(kModeList))) {
+    list->DeleteAllItems();
+    for (const LightModeItem& item : page.modes) list->AddString(host_.Text(item.text_number).c_str(), item.mode, 0);
+    list->SetCurData(page.current_mode);
+  }
+  const DeviceLayout& layout = session.Layout();
+  if (auto* brightness = dynamic_cast<MSlider*>(Find(kBrightness))) brightness->SetMaxProgress(layout.brightness_max);
+  if (auto* speed = dynamic_cast<MSlider*>(Find(kSpeed))) speed->SetMaxProgress(layout.speed_max);
+  current_mode_ = page.current_mode;
+  ShowMode(page.current, current_mode_ != 0 ? page.controls : LightControls{});
+  ShowAreas(page.areas);
+  ShowMusic();
+}
+
+void MouseLightPage::ShowMode(const LightRecord& row, const LightControls& controls) {
+  ShowControls(controls);
+  if (auto* brightness = dynamic_cast<MSlider*>(Find(kBrightness))) brightness->SetProgress(row.brightness);
+  if (auto* speed = dynamic_cast<MSlider*>(Find(kSpeed))) speed->SetProgress(row.speed);
+  if (auto* direction = dynamic_cast<CRadioButton*>(Find(row.direction == 0 ? kDirectionFirst : kDirectionSecond)))
+    direction->SetCheck(1);
+  const uint32_t scheme = row.colorful == kColourfulScheme ? kColourful : kFirstScheme + static_cast<uint32_t>(row.colorful);
+  if (auto* button = dynamic_cast<CColorButton*>(Find(scheme))) button->SetCheck(1);
+  ShowColour(kRed, kWheel, static_cast<uint32_t>(row.color_value));
+}
+
+void MouseLightPage::ShowControls(const LightControls& controls) {
+  for (const ControlGroup& group : kGroups) SetShown(group.first, group.last, controls.*group.part);
+  shown_ = controls;
+}
+
+void MouseLightPage::SetShown(uint32_t first, uint32_t last, bool shown) {
+  for (uint32_t id = first; id <= last; ++id)
+    if (MControl* control = Find(id)) control->SetVisible(shown ? 1 : 0);
+}
+
+// The red, green and blue fields from `id_red` on, and their wheel.
+void MouseLightPage::ShowColour(uint32_t id_red, uint32_t wheel, uint32_t colour) {
+  const uint32_t parts[] = {RedOf(colour), GreenOf(colour), BlueOf(colour)};
+  for (uint32_t i = 0; i < 3; ++i)
+    if (auto* field = dynamic_cast<MEdit*>(Find(id_red + i))) field->SetEditText(IntToWide(parts[i]).c_str());
+  if (auto* palette = dynamic_cast<CirclePalette*>(Find(wheel))) palette->SetSelectColor(colour);
+}
+
+void MouseLightPage::ShowAreas(const std::array<uint32_t, kLightMode5AreaCount>& areas) {
+  for (size_t i = 0; i < areas.size(); ++i)
+    if (auto* button = dynamic_cast<CColorButton*>(Find(kFirstArea + static_cast<uint32_t>(i))))
+      button->SetColor(areas[i]);
+}
+
+void MouseLightPage::ShowMusic() {
+  DeviceSession& session = host_.Session();
+  MusicLayerRecord layer;
+  LoadMusicSettings(session.Store(), session.CurrentProfile(), layer);
+  if (auto* slider = dynamic_cast<MSlider*>(Find(kSensitivity))) slider->SetProgress(SensitivityPosition(layer));
+  if (auto* list = dynamic_cast<MComboBox*>(Find(kMusicScheme))) {
+    if (list->GetCount() == 0)
+      for (const MusicChoice& choice : kMusicChoices) list->AddItem(host_.Text(choice.text).c_str(), choice.scheme);
+    if (list->SelectData(layer.foremode) < 0) list->SetCurSel(0);
+  }
+}
+
+void MouseLightPage::ShowLive(const LedColours& leds) {
+  live_ = leds;
+  auto* picture = dynamic_cast<MouseLight*>(Find(kMousePicture));
+  if (!picture) return;
+  if (picture->GetItemCount() == 0) {
+    const CRect r = picture->GetRect();
+    for (int led = 0; led < static_cast<int>(leds.size()); ++led) {
+      const CPoint c = LedCentre(led, r.Width(), r.Height());
+      picture->AddItem(led, CRect(c.x - kLedSize / 2, c.y - kLedSize / 2, c.x + kLedSize / 2, c.y + kLedSize / 2));
+    }
+  }
+  for (int led = 0; led < static_cast<int>(leds.size()); ++led) picture->SetLightColor(led, leds[led]);
+  picture->UpdateControl(1, 0);
+}
+
+// ---- Editing -------------------------------------------------------------------------------
+
+void MouseLightPage::Send(const std::function<OperationResult()>& operation) {
+  host_.PostWithWait(kApplyLightTask, [&] {
+    last_ = operation();
+    return last_.status == OperationStatus::kQueued;
+  });
+}
+
+void MouseLightPage::Edit(LightField field, int32_t value) {
+  Send([&] { return EditLight(host_.Session(), field, value); });
+}
+
+int32_t MouseLightPage::ColourOfFields(uint32_t first_id) const {
+  std::wstring parts[3];
+  for (uint32_t i = 0; i < 3; ++i)
+    if (auto* field = dynamic_cast<MEdit*>(Find(first_id + i))) parts[i] = field->GetEditText();
+  return ColourFromFields(parts[0], parts[1], parts[2]);
+}
+
+void MouseLightPage::ModeClicked(const Notification& n) {
+  auto* list = dynamic_cast<DListBox*>(Find(kModeList));
+  const int32_t mode = list ? static_cast<int32_t>(list->GetItemData(static_cast<int>(n.wParam))) : 0;
+  if (mode <= 0) return;
+  Send([&] {
+    OperationResult result = SelectLightMode(host_.Session(), mode);
+    if (result.status == OperationStatus::kNotFound) return result;
+    // The controls of the new mode show while its task runs.
+    current_mode_ = mode;
+    for (const LightModeSetting& setting : ReadLightModes(host_.Session()).modes)
+      if (setting.item.mode == mode) ShowMode(setting.row, setting.controls);
+    return result;
+  });
+}
+
+void MouseLightPage::BrightnessMoved(const Notification& n) { Edit(LightField::kBrightness, static_cast<int32_t>(n.wParam)); }
+
+void MouseLightPage::SpeedMoved(const Notification& n) { Edit(LightField::kSpeed, static_cast<int32_t>(n.wParam)); }
+
+// A click selects the radio button it lands on: the first one is direction 0.
+void MouseLightPage::DirectionClicked(const Notification& n) { Edit(LightField::kDirection, n.id == kDirectionFirst ? 0 : 1); }
+
+void MouseLightPage::SchemePressed(const Notification& n) { Edit(LightField::kScheme, SchemeOfButton(static_cast<int>(n.id))); }
+
+void MouseLightPage::WheelPicked(const Notification& n) {
+  ShowColour(kRed, kWheel, static_cast<uint32_t>(n.lParam) & 0xFFFFFF);
+  ColourEdited(n);
+}
+
+// The fields keep only the low byte of each number: they show what was stored.
+void MouseLightPage::ColourEdited(const Notification&) {
+  const int32_t colour = ColourOfFields(kRed);
+  ShowColour(kRed, kWheel, static_cast<uint32_t>(colour));
+  Edit(LightField::kColour, colour);
+}
+
+void MouseLightPage::AreaPressed(const Notification& n) {
+  selected_area_ = static_cast<int>(n.id - kFirstArea);
+  if (const std::optional<uint32_t> colour = host_.PickPresetColour()) StoreArea(*colour);
+}
+
+void MouseLightPage::AreaWheelPicked(const Notification& n) {
+  ShowColour(kAreaRed, kAreaWheel, static_cast<uint32_t>(n.lParam) & 0xFFFFFF);
+  StoreArea(static_cast<uint32_t>(n.lParam) & 0xFFFFFF);
+}
+
+void MouseLightPage::AreaColourEdited(const Notification&) {
+  const auto colour = static_cast<uint32_t>(ColourOfFields(kAreaRed));
+  ShowColour(kAreaRed, kAreaWheel, colour);
+  StoreArea(colour);
+}
+
+void MouseLightPage::StoreArea(uint32_t colour) {
+  last_ = SetLightAreaColour(host_.Session(), selected_area_, colour);
+  if (last_.status != OperationStatus::kStoredOnly) return;
+  if (auto* button = dynamic_cast<CColorButton*>(Find(kFirstArea + static_cast<uint32_t>(selected_area_))))
+    button->SetColor(colour);
+}
+
+void MouseLightPage::MusicSchemeChosen(const Notification& n) {
+  if (n.wParam >= kMusicChoices.size()) return;
+  last_ = SetMusicScheme(host_.Session(), kMusicChoices[n.wParam].scheme);
+}
+
+void MouseLightPage::SensitivityMoved(const Notification& n) {
+  last_ = SetMusicSensitivity(host_.Session(), static_cast<int32_t>(n.wParam));
+}
 
 }  // namespace corvid::ui

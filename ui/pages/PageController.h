@@ -5,18 +5,24 @@
 // the page it came from.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/OperationResult.h"
 #include "core/PageReloads.h"
 #include "ui/ControlTable.h"
 
 namespace corvid {
 class DeviceSession;
+struct FileChoice;
 }
 
 namespace corvid::ui {
+
+class KeyCapture;
 
 // A notification of a control (OnMessage).
 struct Notification {
@@ -64,6 +70,41 @@ class PageHost {
   virtual void ApplyLanguage() {}
   // The autostart box (133 on both settings pages) was clicked.
   virtual void AutostartClicked(MControl* /*box*/) {}
+
+  // The skinned message box over the window (style 0 one button, 4 two): 1 for the first
+  // button, 2 for the second or a close from outside, 0 when it could not be shown.
+  virtual int ShowMessage(const std::wstring& /*title*/, const std::wstring& /*message*/, int /*style*/) { return 0; }
+  // The DPI colour dialog: the preset index chosen with its apply button; nothing when it
+  // was closed (its close button, the window manager) or could not be shown.
+  virtual std::optional<int> ChooseDpiColour() { return std::nullopt; }
+  // Runs `post`, which queues task `task`, and shows the wait dialog until the task ends.
+  // A task that is not queued (refused, no device, already run) shows no dialog.
+  virtual OperationResult PostWithWait(int32_t /*task*/, const std::function<OperationResult()>& post) {
+    return post();
+  }
+  // True while a posted task has not ended (the window is disabled): a click then must not
+  // queue anything.
+  virtual bool Busy() { return false; }
+  // The window's key capture (macro recording, the key field).
+  virtual KeyCapture& Capture() = 0;
+  // A message box over the window (texts of section KB.DIALOG), after any key capture has
+  // let go of the keyboard; answers 1 for the first button, 2 for cancel.
+  virtual unsigned ShowMessage(int text, int caption, int style) = 0;
+  // The file dialog, owned by the window, after any key capture has let go of the keyboard;
+  // nothing when the user cancelled.
+  virtual std::optional<std::wstring> ChooseFile(const FileChoice& choice) = 0;
+  // The wait dialog until the worker ends task `code`, which the caller has just posted.
+  virtual void WaitForTask(int32_t code) = 0;
+  // Another page shows the settings database again.
+  virtual void ReloadPage(PageReload page) = 0;
+  // Runs `call` on the window's thread once the current notification has been handled.
+  virtual void RunLater(std::function<void()> call) = 0;
+  // Runs `post`; when it answers that it posted task `code`, the wait dialog shows until
+  // that task ends.
+  virtual void PostWithWait(int32_t /*code*/, const std::function<bool()>& post) { post(); }
+  // The seven-colour dialog over the window: the chosen colour (0x00BBGGRR), none when it
+  // was closed without applying.
+  virtual std::optional<uint32_t> PickPresetColour() { return std::nullopt; }
 };
 
 class PageController {
@@ -80,6 +121,10 @@ class PageController {
   virtual bool Handle(const Notification&) { return false; }
   // The page shows the settings database again (a worker event asked for it).
   virtual void Reload(PageReload) {}
+  // The page's controls were built and attached: it shows what it reads at start.
+  virtual void Built() {}
+  // A worker event the window applies, on the window's thread (after its reloads).
+  virtual void OnWorkerEvent(const WorkerEvent&) {}
 
   // Set by the window when it builds the page.
   void Attach(MControl* container, std::vector<MControl*> controls) {

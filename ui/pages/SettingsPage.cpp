@@ -1,3 +1,7 @@
+#include "core/SettingsOperations.h"
+#include "store/ConfigKeys.h"
+#include "tessel/controls/MComboBox.h"
+#include "ui/dialogs/CUIMessageBox.h"
 #include "ui/pages/Pages.h"
 
 namespace corvid::ui {
@@ -36,11 +40,55 @@ const ControlRow kMouseSettingsRows[] = {
     {.id = 613, .cls = L"MComboBox", .place = P(80, 500, 310, 538), .skin = L"img_combobox.png", .frames = 4},
 };
 
+const HandlerRow<SettingsPage> kSettingsHandlers[] = {
+    {SettingsPage::kRestore, kCodeClick, &SettingsPage::RestoreClicked},
+    {SettingsPage::kWakeMethod, kCodeClick, &SettingsPage::WakeMethodChosen},
+};
+
+constexpr int kRestoreQuestion = 167;
+constexpr int kRestoreTitle = 168;
+constexpr int kAnswerOk = 1;
+
 }  // namespace
 
 std::span<const ControlRow> SettingsPage::Rows() const {
   if (mouse_) return kMouseSettingsRows;
   return kKeyboardSettingsRows;
+}
+
+bool SettingsPage::Handle(const Notification& n) { return Dispatch<SettingsPage>(*this, kSettingsHandlers, n); }
+
+// Proceeds on the answer OK alone: the box's cancel, a close from outside or a box that
+// could not be shown leave every setting as it is.
+void SettingsPage::RestoreClicked(const Notification&) {
+  if (host_.Busy()) return;
+  const std::wstring title = host_.Text(kRestoreTitle);
+  if (host_.ShowMessage(title, host_.Text(kRestoreQuestion), kTwoButtonStyle) != kAnswerOk) return;
+  const OperationResult result = host_.PostWithWait(static_cast<int32_t>(WorkerTask::RestoreFactoryDefaults),
+                                                    [&] { return RestoreFactorySettings(host_.Session()); });
+  if (!result.storage_problem.empty()) host_.ShowMessage(title, result.storage_problem, kOneButtonStyle);
+}
+
+void SettingsPage::Built() {
+  if (!mouse_) return;
+  const int32_t stored = ReadWakeupMethod(host_.Session().Store());
+  if (stored == 1 || stored == 2) wake_method_ = stored;
+  if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kWakeMethod))) {
+    box->DelAllItems();
+    box->AddItem(host_.Text(184).c_str(), 1);
+    box->AddItem(host_.Text(185).c_str(), 2);
+    box->SelectData(wake_method_);
+  }
+}
+
+// The box's rows are the methods 1 and 2.
+void SettingsPage::WakeMethodChosen(const Notification& n) {
+  int32_t method = static_cast<int32_t>(n.wParam) + 1;
+  if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kWakeMethod)))
+    method = static_cast<int32_t>(box->GetItemData(static_cast<int>(n.wParam)));
+  const OperationResult result = SetWakeUpMethod(host_.Session(), method);
+  if (result.status != OperationStatus::kInvalid && result.status != OperationStatus::kNotStored)
+    wake_method_ = method;
 }
 
 }  // namespace corvid::ui

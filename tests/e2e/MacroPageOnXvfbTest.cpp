@@ -1,0 +1,236 @@
+// The macro page of the real Corvid on its own Xvfb display: a macro made with the new-macro
+// button and recorded from keys typed with xdotool (its rows and delays read back from the
+// settings database), exported to the path the file dialog is given, and imported into a
+// fresh user's Corvid, whose database then holds the same macro.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "support/SpawnedServer.h"
+#include "support/CloseChoice.h"
+#include "support/TempDir.h"
+#include "support/WaitFor.h"
+// Last: Xlib's macros clash with headers included after it.
+#include "support/XTyping.h"
+
+namespace corvid {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::OnPath;
+using testing::ReadBytes;
+using testing::SpawnedProcess;
+using testing::TempDir;
+using testing::XdoTool;
+using testing::XvfbDisplay;
+
+const std::string kCorvid = std::string(CORVID_PROGRAM_DIR) + "Corvid";
+constexpr int kWidth = 1200, kHeight = 720;
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+// Places on the window (its client is the window): the mouse tab bar's macro item, the macro
+// page's buttons, the start/stop button, the frame's close button.
+struct Spot {
+  int x, y;
+};
+constexpr Spot kMacroTab{31, 60 + 60 * 2 + 30};
+constexpr Spot kNewMacro{405, 167};
+constexpr Spot kImport{405, 212};
+constexpr Spot kExport{525, 212};
+constexpr Spot kStartStop{950, 674};
+constexpr Spot kClose{kWidth - 45, 25};
+
+// One row per event: record_index, type, value, delay_time, desc.
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows Query(const fs::path& database, const std::string& sql) {
+  Rows rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+          const auto* text = sqlite3_column_text(statement, c);
+          row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        rows.push_back(std::move(row));
+      }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+const char kEventsQuery[] =
+    "SELECT record_index, type, value, delay_time, desc FROM t_macrorecord ORDER BY macro_id, record_index";
+const char kMacrosQuery[] = "SELECT name, play_times, delay_type, delay_time, loop_type FROM t_macro_data";
+
+// A user of its own: home, configuration and documents folders.
+class User {
+ public:
+  User() {
+    fs::create_directories(dir_.path() / "config");
+    fs::create_directories(dir_.path() / "Documents");
+  }
+  std::vector<std::string> Environment(const std::string& display, const std::string& file_choice) const {
+    const std::string home = dir_.path().string();
+    return {"DISPLAY=" + display,           "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
+            "XDG_DOCUMENTS_DIR=" + home + "/Documents", "XDG_RUNTIME_DIR=" + home,
+            "CORVID_FILE_CHOICE=" + file_choice};
+  }
+  fs::path Database() const {
+    return dir_.path() / "Documents" / "Ardenza V4 Max Gaming Mouse(209) Files" / "db" /
+           "Ardenza V4 Max Gaming Mouse(209)_V2_data_v6.db";
+  }
+  fs::path Trace() const { return dir_.path() / "corvid.out"; }
+  fs::path ReportLog() const { return dir_.path() / "reports.log"; }
+
+ private:
+  TempDir dir_;
+};
+
+class MacroPageOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    display_ = std::make_unique<XvfbDisplay>(1280, 800);
+    ASSERT_TRUE(display_->Start());
+    probe_ = XOpenDisplay(display_->Name().c_str());
+    ASSERT_NE(probe_, nullptr);
+  }
+  void TearDown() override {
+    if (corvid_) corvid_->End();
+    if (probe_) XCloseDisplay(probe_);
+    display_.reset();
+  }
+
+  // Starts Corvid for `user` and waits for its first scan and its window.
+  void Start(const User& user, const fs::path& file_choice) {
+    corvid_ = std::make_unique<SpawnedProcess>();
+    ASSERT_TRUE(corvid_->Spawn({kCorvid, "--virtual-mouse", "--report-log", user.ReportLog().string(), "--trace"},
+                               user.Environment(display_->Name(), file_choice.string()), user.Trace().string()));
+    ASSERT_TRUE(testing::WaitFor([&] { return ReadBytes(user.Trace()).find("scanned\n") != std::string::npos; },
+                                 std::chrono::seconds(30)))
+        << ReadBytes(user.Trace());
+    ASSERT_TRUE(testing::WaitFor([&] { return FindWindow(); }, std::chrono::seconds(10)));
+  }
+  bool FindWindow() {
+    std::string out;
+    if (FILE* p = popen(("DISPLAY=" + display_->Name() +
+                         " xdotool search --onlyvisible --name '^Ardenza V4 Max Gaming Mouse\\(209\\)$' 2>/dev/null")
+                            .c_str(),
+                        "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, p)) out += buffer;
+      pclose(p);
+    }
+    if (out.empty()) return false;
+    Window child = 0;
+    const Window id = std::stoul(out);
+    return XTranslateCoordinates(probe_, id, DefaultRootWindow(probe_), 0, 0, &origin_.x, &origin_.y, &child);
+  }
+  void Click(Spot s) {
+    XdoTool(display_->Name(), "mousemove " + std::to_string(origin_.x + s.x) + " " + std::to_string(origin_.y + s.y) +
+                                  " click 1 mousemove " + std::to_string(origin_.x + 700) + " " +
+                                  std::to_string(origin_.y + 700));
+  }
+  // The window is disabled while the worker runs a task (the reads after the scan, say) and
+  // drops clicks meanwhile: a click is made again until what it does shows, for at most 20 s.
+  template <class Done>
+  bool ClickUntil(std::initializer_list<Spot> spots, Done done) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      for (Spot s : spots) Click(s);
+      if (testing::WaitFor(done, std::chrono::seconds(2))) return true;
+    }
+    return false;
+  }
+  // The pixels of the start/stop button as the screen shows them.
+  std::vector<unsigned long> StartStopPixels() {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), origin_.x + kStartStop.x - 55,
+                              origin_.y + kStartStop.y - 12, 110, 24, AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) pixels.push_back(image->f.get_pixel(image, x, y));
+    image->f.destroy_image(image);
+    return pixels;
+  }
+  void Close(const User& user) {
+    testing::StoreExitOnClose(user.Trace().parent_path() / "config" / "Ardenza V4 Max Gaming Mouse(209)" / "registry.ini");
+    ASSERT_TRUE(ClickUntil({kClose}, [&] { return !corvid_->Alive(); })) << ReadBytes(user.Trace());
+    EXPECT_EQ(corvid_->ExitStatus(), 0);
+  }
+
+  std::unique_ptr<XvfbDisplay> display_;
+  Display* probe_ = nullptr;
+  struct {
+    int x = 0, y = 0;
+  } origin_;
+  std::unique_ptr<SpawnedProcess> corvid_;
+};
+
+TEST_F(MacroPageOnXvfb, ARecordedMacroIsStoredWithItsPausesAndTravelsToAnotherUserByFile) {
+  User first;
+  const fs::path file = first.Database().parent_path().parent_path().parent_path() / "Makró.xml";
+  Start(first, file);
+  ASSERT_TRUE(ClickUntil({kMacroTab, kNewMacro}, [&] { return !Query(first.Database(), kMacrosQuery).empty(); }))
+      << "the new-macro button stores a macro";
+  ASSERT_EQ(Query(first.Database(), kMacrosQuery).size(), 1u);
+
+  // Keys with pauses of 100, 250 and 50 ms (xdotool's own pause after each key is turned off).
+  // The pauses come from the keys' server times; a busy machine may stretch what xdotool
+  // sends, so a run may be repeated.
+  const int sent[] = {100, 250, 50};
+  Rows events;
+  bool close_enough = false;
+  for (int run = 0; run < 4 && !close_enough; ++run) {
+    const auto idle = StartStopPixels();
+    ASSERT_TRUE(ClickUntil({kStartStop}, [&] { return StartStopPixels() != idle; })) << "the stop button shows";
+    ASSERT_TRUE(XdoTool(display_->Name(), "keydown --delay 0 a sleep 0.1 keyup --delay 0 a sleep 0.25 keydown --delay 0 b sleep 0.05 "
+                                          "keyup --delay 0 b"));
+    // The events are stored before the start button shows again.
+    ASSERT_TRUE(ClickUntil({kStartStop}, [&] { return StartStopPixels() == idle; })) << "the start button is back";
+    events = Query(first.Database(), kEventsQuery);
+    ASSERT_EQ(events.size(), 4u);
+    close_enough = true;
+    for (int i = 0; i < 3; ++i) close_enough = close_enough && std::abs(std::stoi(events[i][3]) - sent[i]) <= 10;
+  }
+  EXPECT_TRUE(close_enough) << events[0][3] << " " << events[1][3] << " " << events[2][3];
+  const char* expected[][3] = {{"0", "2", "65"}, {"1", "3", "65"}, {"2", "2", "66"}, {"3", "3", "66"}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(events[i][0], expected[i][0]) << i;
+    EXPECT_EQ(events[i][1], expected[i][1]) << i;
+    EXPECT_EQ(events[i][2], expected[i][2]) << i;
+  }
+  EXPECT_EQ(events[3][3], "0") << "nothing follows the last key";
+
+  // Export: the file begins with the declaration line, CR LF included.
+  ASSERT_TRUE(ClickUntil({kExport}, [&] { return ReadBytes(file).find("</") != std::string::npos; })) << file;
+  EXPECT_EQ(ReadBytes(file).rfind(kDeclaration, 0), 0u);
+  const Rows macros = Query(first.Database(), kMacrosQuery);
+  Close(first);
+
+  // A fresh user imports the file and has the same macro.
+  User second;
+  Start(second, file);
+  ASSERT_TRUE(ClickUntil({kMacroTab, kImport}, [&] { return Query(second.Database(), kEventsQuery).size() == 4; }))
+      << ReadBytes(second.Trace());
+  EXPECT_EQ(Query(second.Database(), kEventsQuery), events);
+  EXPECT_EQ(Query(second.Database(), kMacrosQuery), macros);
+  Close(second);
+}
+
+}  // namespace
+}  // namespace corvid
