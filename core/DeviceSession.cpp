@@ -33,6 +33,7 @@ DeviceSession::DeviceSession(SessionOptions options)
   live_.Attach(worker_, store_);
   live_.Frames().SetObserver([this](const LiveFrameReport& report) { OnLiveFrame(report); });
   update_.dataFolder = options_.environment.data_folder;
+  update_.view = options_.update_view;
   if (options_.update_tasks) {
     RegisterUpdateTasks(worker_, update_, [this] { return SelectedReleaseNumber(link_, devices_); });
   }

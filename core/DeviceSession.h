@@ -55,6 +55,9 @@ struct SessionOptions {
   // Whether the worker runs the update tasks 19-22 (the window). corvidctl leaves them
   // unhandled, so that no command but `update` touches the network.
   bool update_tasks = false;
+  // Hears how the update tasks went (the window tells the user of a version it did not
+  // start); may be null.
+  UpdateView* update_view = nullptr;
   // Where the live light effects take their colours from; null: the PulseAudio monitor of
   // the default output and the X11 screen of $DISPLAY (neither is reached until a live mode
   // runs). Tests pass scripted audio and a fake screen.

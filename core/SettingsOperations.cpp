@@ -48,7 +48,10 @@ OperationResult RestoreFactorySettings(DeviceSession& session) {
 
 int ChooseLanguageAtStart(const SettingsFile& settings, int desktop_language) {
   const int stored = settings.ReadLanguageId();
-  if (stored != 0) return stored;
+  if (stored == kLanguageChinese || stored == kLanguageEnglish) return stored;
+  // A value that names no language file of ours would leave every text empty; it is kept
+  // as it is (another program may have written it) and the desktop's language is shown.
+  if (stored != 0) return OfferedLanguage(desktop_language);
   const int language = OfferedLanguage(desktop_language);
   settings.WriteLanguageId(language);
   return language;

@@ -22,8 +22,9 @@ OperationResult SetWakeUpMethod(DeviceSession& session, int32_t method);
 // storage_problem; the rest still runs.
 OperationResult RestoreFactorySettings(DeviceSession& session);
 
-// The window's start: the stored choice when there is one (any non-zero value, as stored);
-// otherwise the desktop's language, stored for the next start.
+// The window's start: the stored choice when it is one of the two languages; nothing stored:
+// the desktop's language, stored for the next start; anything else stored: the desktop's
+// language, the stored value left as it is.
 int ChooseLanguageAtStart(const SettingsFile& settings, int desktop_language);
 
 // corvidctl's start: the stored choice when it is one of the two languages, otherwise the

@@ -12,9 +12,13 @@
 #include "tessel/widgets/BatteryCtrl.h"
 #include "tessel/widgets/CDeviceCtrl.h"
 #include "tessel/controls/MPicture.h"
+#include "tessel/controls/MenuWnd.h"
 #include "tessel/controls/MTabCtrl.h"
 #include "tessel/controls/MText.h"
+#include "core/SettingsOperations.h"
+#include "ui/CloseBehaviour.h"
 #include "ui/dialogs/CUIMessageBox.h"
+#include "ui/pages/AutostartBox.h"
 #include "ui/dialogs/CloseWindowTipDlg.h"
 #include "ui/dialogs/MousePaletteDlg.h"
 #include "ui/dialogs/PathDlg.h"
@@ -41,6 +45,13 @@ void WindowEventRelay::OnWorkerEvent(const WorkerEvent& event) {
   KeyboardDlg* window = window_;
   // Applied on the window's thread in the worker's order; dropped if the window goes first.
   window_->RunOnWindowThread([window, event] { window->ApplyEvent(event); });
+}
+
+void WindowEventRelay::OnNotStarted(UpdateKind kind, const std::wstring&, const std::wstring& folder) {
+  std::lock_guard lock(mutex_);
+  if (!window_) return;
+  KeyboardDlg* window = window_;
+  window_->RunOnWindowThread([window, kind, folder] { window->TellUpdateNotStarted(kind, folder); });
 }
 
 // ---- The tables of the frame ---------------------------------------------------------------
@@ -171,6 +182,8 @@ KeyboardDlg::KeyboardDlg(DeviceSession& session, WindowEventRelay& relay, Option
 }
 
 KeyboardDlg::~KeyboardDlg() {
+  hotplug_.Stop();
+  tray_.Remove();
   StopLiveEffects();
   relay_.Disconnect();
 }
@@ -198,6 +211,7 @@ int KeyboardDlg::OnInitDialog() {
   if (!options_.instance_property.empty()) Win::MarkWindow(GetSafeHwnd(), options_.instance_property);
   InitStep("property");
   SetIcon(Manager::GetSkinFolder() + L"Corvid.png");
+  AddTray();
   InitStep("tray");
   session_.LoadCatalogue(this);
   InitStep("catalogue");
@@ -208,6 +222,10 @@ int KeyboardDlg::OnInitDialog() {
   relay_.Connect(this);
   session_.State().window_visible = true;
   session_.Start();  // starts the worker and posts the first scan (task 2)
+  // Arrivals and removals reach the link on this thread; it posts the scans.
+  hotplug_.Start(
+      session_.Link().ChangeNotificationFd(), [this](std::function<void()> call) { RunOnWindowThread(std::move(call)); },
+      [this] { session_.Link().DispatchDeviceChanges(); });
   InitStep("worker");
   InitStep("task 2");
   return 1;
@@ -225,7 +243,7 @@ void KeyboardDlg::BuildFrame(CRect) {
   frame_controls_ = BuildRows(kFrameRows, DialogContext(*this, text, &missing_));
   if (MControl* close = FrameControl(kIdClose)) {
     const int exit_mode = session_.Env().Settings().ReadSettingInt(kExitModeSetting);
-    close->SetTooltip(Text(exit_mode == kExitModeExit ? 172 : 171).c_str());
+    close->SetTooltip(Text(CloseTooltipText(exit_mode)).c_str());
   }
   for (uint32_t id : {kIdKeyboardTabs, kIdMouseTabs}) {
     auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(id));
@@ -262,6 +280,8 @@ void KeyboardDlg::BuildPages() {
     page->Attach(container, BuildRows(page->Rows(), PanelContext(*container, text, &missing_)));
     page->Built();
   }
+  for (uint32_t id : {kPageKeyboardSettings, kPageMouseSettings})
+    if (PageController* settings = Page(id)) ShowAutostartState(settings->Find(kIdAutostartBox), options_.product);
 }
 
 void KeyboardDlg::UISize(CRect client) {
@@ -370,14 +390,158 @@ LONG KeyboardDlg::OnCloseRequest() {
   return 1;
 }
 
-// Until the tray exists, closing ends the program: the modal loop ends and the entry stops
-// the worker before the window goes.
-void KeyboardDlg::CloseCommand() { ExitRequest(); }
+// Exiting ends the modal loop; the entry then stops the live capture and the worker and
+// closes the database before the process ends.
+void KeyboardDlg::CloseCommand() {
+  if (asking_close_) return;  // the question is already open
+  const SettingsFile settings = session_.Env().Settings();
+  int mode = settings.ReadSettingInt(kExitModeSetting);
+  if (ChooseCloseAction(mode, tray_.HostPresent()) == CloseAction::kAsk) {
+    asking_close_ = true;
+    mode = AskCloseBehaviour(this, settings, [this](int n) { return Text(n); });
+    asking_close_ = false;
+    if (MControl* close = FrameControl(kIdClose)) close->SetTooltip(Text(CloseTooltipText(mode)).c_str());
+  }
+  switch (ChooseCloseAction(mode, tray_.HostPresent())) {
+    case CloseAction::kHide:
+      HideIntoTray();
+      break;
+    case CloseAction::kMinimise:
+      OnMinimize();  // no tray shows the icon: hidden, the window could not be reached again
+      break;
+    case CloseAction::kAsk:  // the choice could not be stored
+    case CloseAction::kExit:
+      ExitRequest();
+      break;
+  }
+}
 
 void KeyboardDlg::ExitRequest() {
   closed_by_command_ = true;
+  hotplug_.Stop();
+  tray_.Remove();
   StopLiveEffects();
   DoClose();
+}
+
+// ---- The tray ------------------------------------------------------------------------------
+
+void KeyboardDlg::AddTray() {
+  TrayLinkHooks hooks;
+  hooks.post = [this](std::function<void()> call) { RunOnWindowThread(std::move(call)); };
+  hooks.text = [this](int n) { return Text(n); };
+  hooks.show_window = [this] { ShowMainWindow(); };
+  hooks.command = [this](int command) { TrayCommand(command); };
+  hooks.context_menu = [this](int x, int y) { ShowTrayMenu(x, y); };
+  tray_.Add(options_.make_tray, options_.product, Manager::GetSkinFolder() + L"Corvid.png", std::move(hooks));
+}
+
+// Our own menu, where the host has none: the same two items, texts read now.
+void KeyboardDlg::ShowTrayMenu(int x, int y) {
+  MenuWnd menu(this);
+  menu.SetAutoDelete(0);
+  if (!menu.Create(GetSafeHwnd(), CPoint(x, y), kTrayMenuMessage)) return;
+  menu.AddMenu(Text(kTrayCloseBehaviourText).c_str(), kTrayCloseBehaviour, L"", 0, 0);
+  menu.AddMenu(Text(kTrayExitText).c_str(), kTrayExit, L"", 0, 0);
+  const UINT chosen = menu.ShowModal(SW_SHOWNORMAL);
+  if (chosen) TrayCommand(static_cast<int>(chosen));
+}
+
+void KeyboardDlg::HideIntoTray() {
+  ShowWindow(SW_HIDE);
+  session_.State().window_visible = false;
+}
+
+void KeyboardDlg::ShowMainWindow() {
+  ShowWindow(SW_SHOWNORMAL);
+  session_.State().window_visible = true;
+  InvalidateRect(nullptr, 0);
+}
+
+void KeyboardDlg::TrayCommand(int command) {
+  if (command == kTrayExit) {
+    ExitRequest();
+  } else if (command == kTrayCloseBehaviour && !asking_close_) {
+    asking_close_ = true;
+    const int mode = AskCloseBehaviour(this, session_.Env().Settings(), [this](int n) { return Text(n); });
+    asking_close_ = false;
+    if (MControl* close = FrameControl(kIdClose)) close->SetTooltip(Text(CloseTooltipText(mode)).c_str());
+  }
+}
+
+// ---- Language ------------------------------------------------------------------------------
+
+void KeyboardDlg::ChangeLanguage(int language_id) {
+  corvid::ChangeLanguage(session_, language_id);
+  ApplyLanguage();
+}
+
+void KeyboardDlg::ApplyLanguage() {
+  const auto text = [this](int n) { return Text(n); };
+  RetextRows(kFrameRows, frame_controls_, text);
+  if (MControl* close = FrameControl(kIdClose))
+    close->SetTooltip(Text(CloseTooltipText(session_.Env().Settings().ReadSettingInt(kExitModeSetting))).c_str());
+  RetextTabBars();
+  for (auto& page : pages_) RetextRows(page->Rows(), page->Controls(), text);
+  ShowCaptionForView();
+  // The lists and captions made of texts are shown again by the pages' own loaders.
+  ReloadPages(PageReloads{PageReload::kProfileList, PageReload::kButtonPage, PageReload::kMacroList,
+                          PageReload::kMouseLightPage, PageReload::kPerformancePage});
+  InvalidateRect(nullptr, 0);
+  if (options_.on_language_applied) options_.on_language_applied(*this);
+}
+
+void KeyboardDlg::RetextTabBars() {
+  for (const TabItemRow& item : kTabItems) {
+    auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(item.bar));
+    if (!bar) continue;
+    for (int i = 0; i < bar->GetItemCount(); ++i)
+      if (bar->GetItemID(i) == item.item_id)
+        if (TabItemInfo* info = bar->GetItemInfo(i)) info->text = Text(item.text);
+  }
+  for (uint32_t id : {kIdKeyboardTabs, kIdMouseTabs})
+    if (auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(id))) bar->RefreshItems();
+}
+
+void KeyboardDlg::ShowCaptionForView() {
+  switch (view_) {
+    case DeviceViewState::kMouseByCable:
+    case DeviceViewState::kMouseByReceiver:
+      SetCaption(kTitleConnected);
+      break;
+    case DeviceViewState::kNotConnected:
+    case DeviceViewState::kReceiverNotAnswering:
+    case DeviceViewState::kMouseOff:
+      SetCaption(kTitleNotConnected);
+      break;
+    case DeviceViewState::kNoDevice:
+    case DeviceViewState::kKeyboardFamily:
+      break;
+  }
+}
+
+void KeyboardDlg::AutostartClicked(MControl* box) {
+  constexpr int kAutostartText = 151;
+  AutostartBoxClicked(box, options_.product, session_.Env(), [this](const std::wstring& message) {
+    const std::wstring title = Text(kAutostartText);
+    if (options_.on_message) options_.on_message(title, message);
+    ShowMessageBox(this, message, title, kOneButtonStyle, [this](int n) { return Text(n); });
+  });
+}
+
+// ---- Updates -------------------------------------------------------------------------------
+
+std::wstring UpdateNotStartedMessage(const std::wstring& folder) {
+  // The language files have no wording for this; the folder is what the user needs.
+  return L"A newer version was downloaded over a connection that does not prove where it came from, so it was "
+         L"not started. It lies in " + folder + L" for you to check and start yourself.";
+}
+
+void KeyboardDlg::TellUpdateNotStarted(UpdateKind kind, const std::wstring& folder) {
+  constexpr int kSoftwareUpdate = 156, kFirmwareUpdate = 157;
+  const std::wstring title = Text(kind == UpdateKind::kSoftware ? kSoftwareUpdate : kFirmwareUpdate);
+  if (options_.on_message) options_.on_message(title, UpdateNotStartedMessage(folder));
+  ShowMessageBox(this, UpdateNotStartedMessage(folder), title, kOneButtonStyle, [this](int n) { return Text(n); });
 }
 
 // ---- The frame's behaviour -----------------------------------------------------------------

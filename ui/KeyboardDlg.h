@@ -25,6 +25,8 @@
 #include "platform/filechooser/FileChooser.h"
 #include "platform/keyboard/KeyboardGrab.h"
 #include "tessel/framework/MDialog.h"
+#include "ui/HotplugWatch.h"
+#include "ui/TrayLink.h"
 #include "ui/UiTypes.h"
 #include "ui/KeyCapture.h"
 #include "ui/WaitDialogSlot.h"
@@ -65,17 +67,24 @@ inline constexpr UINT kAnimationPeriodMs = 10;
 // Messages from outside the program to the main window.
 inline constexpr UINT kExitRequestMessage = 0x69B;
 inline constexpr LPARAM kExitRequestParam = 610;
+// What the tray menu's items post to the window besides choosing (the window ignores it).
+inline constexpr UINT kTrayMenuMessage = 0x69A;
 
 class KeyboardDlg;
+
+// The message for an update that was unpacked into `folder` but not started.
+std::wstring UpdateNotStartedMessage(const std::wstring& folder);
 
 // Carries worker events (worker thread) to the window's thread. The session is built with
 // the relay as its front end before the window exists; the window connects itself and
 // disconnects before it goes, so no event touches a window that is being destroyed.
-class WindowEventRelay final : public WorkerEventSink {
+class WindowEventRelay final : public WorkerEventSink, public UpdateView {
  public:
   void Connect(KeyboardDlg* window);
   void Disconnect();
   void OnWorkerEvent(const WorkerEvent& event) override;
+  // The update tasks' report that a version was left unstarted (worker thread).
+  void OnNotStarted(UpdateKind kind, const std::wstring& program_path, const std::wstring& folder) override;
 
  private:
   std::mutex mutex_;
@@ -93,6 +102,14 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
     std::function<void(KeyboardDlg&)> on_first_scan_painted;
     // Called after every paint (the start-up benchmark notes the first).
     std::function<void(KeyboardDlg&)> on_painted;
+    // The product name: the tray's tooltip and the autostart entry's name.
+    std::wstring product;
+    // Makes the tray icon; empty: a headless one (tests act as its host).
+    TrayFactory make_tray;
+    // Called on the window's thread after every language switch (the benchmark times it).
+    std::function<void(KeyboardDlg&)> on_language_applied;
+    // Called with each message the window shows in its message box, before it shows it.
+    std::function<void(const std::wstring& title, const std::wstring& message)> on_message;
     // The keyboard grab of key capture; null: an X keyboard grab on this window.
     KeyboardGrab* keyboard_grab = nullptr;
     // The file dialog; null: the desktop's (portal, zenity or kdialog, else our own), or the
@@ -156,6 +173,27 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   // destroyed some other way).
   bool ClosedByCommand() const { return closed_by_command_; }
 
+  // The tray: Activate shows the window, its menu's commands (kTrayCloseBehaviour,
+  // kTrayExit) and our own popup where the host has no menu.
+  void ShowMainWindow();
+  void TrayCommand(int command);
+  // Our own tray menu at (x, y) on the screen, modal; its choice goes to TrayCommand.
+  void ShowTrayMenu(int x, int y);
+  TrayIcon* Tray() const { return tray_.Icon(); }
+  // The language box: `language_id` becomes current, is stored, and every text is set again.
+  void ChangeLanguage(int language_id) override;
+  // Sets every numbered text of the window again in the current language, with the texts
+  // that depend on the state (close tooltip, device caption, the lists of the pages).
+  void ApplyLanguage() override;
+  // Writes or removes the autostart entry as the box says; a failure is told in the message
+  // box and the box shows what is there.
+  void AutostartClicked(Tessel::MControl* box) override;
+  // A newer version arrived over plain http and was unpacked but not started: the user is
+  // told where it lies.
+  void TellUpdateNotStarted(UpdateKind kind, const std::wstring& folder);
+  // Whether the hot-plug watch runs (a monitor was there to watch).
+  bool WatchingHotplug() const { return hotplug_.Running(); }
+
   // The wait dialog of a task the window posted (the page handlers use it).
   WaitDialogSlot& WaitSlot() { return wait_; }
 
@@ -189,6 +227,10 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   void SetPicture(uint32_t id, const wchar_t* file);
   void SetShown(uint32_t id, bool shown);
   void ReloadPages(const PageReloads& pages);
+  void AddTray();
+  void HideIntoTray();
+  void RetextTabBars();
+  void ShowCaptionForView();
   void StopLiveEffects();
 
   DeviceSession& session_;
@@ -211,6 +253,10 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   bool scanned_ = false;
   bool first_scan_painted_ = false;
   bool closed_by_command_ = false;
+  bool asking_close_ = false;
+  // Last members: stopped first when the window goes, so no thread of theirs outlives it.
+  TrayLink tray_;
+  HotplugWatch hotplug_;
   // Between a task's start and its end (the window is disabled meanwhile).
   bool task_running_ = false;
 };

@@ -21,6 +21,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/XdgDirs.h"
+#include "platform/tray/TrayIcon.h"
+#include "tessel/controls/MTabCtrl.h"
 #include "tessel/framework/Manager.h"
 #include "tessel/window/X11Backend.h"
 #include "ui/KeyboardDlg.h"
@@ -56,6 +58,7 @@ SessionOptions WindowSession(ui::WindowEventRelay& relay) {
   options.environment = ProcessEnvironment(kLanguageEnglish);
   options.environment.language_id = ChooseLanguageAtStart(options.environment.Settings(), SystemDefaultLanguageId());
   options.front_end = &relay;
+  options.update_view = &relay;
   options.update_tasks = true;
   options.wait_for_tasks = false;
   return options;
@@ -117,6 +120,18 @@ int main(int argc, char** argv) {
 
     ui::KeyboardDlg::Options window_options;
     window_options.instance_property = kProductName;
+    window_options.product = kProductName;
+    window_options.make_tray = [](TrayIconSpec spec) { return MakeDesktopTray(std::move(spec)); };
+    window_options.on_language_applied = [](ui::KeyboardDlg& window) {
+      // What a script compares with the language file: the mouse tab bar's item texts.
+      std::wstring line = L"language " + std::to_wstring(window.Session().LanguageId());
+      if (auto* bar = dynamic_cast<Tessel::MTabCtrl*>(window.Control(ui::kIdMouseTabs)))
+        for (int i = 0; i < bar->GetItemCount(); ++i) line += L"\t" + std::wstring(bar->GetItemInfo(i)->text.c_str());
+      Trace(WideToUtf8(line));
+    };
+    window_options.on_message = [](const std::wstring& title, const std::wstring& message) {
+      Trace("message " + WideToUtf8(title) + ": " + WideToUtf8(message));
+    };
     window_options.on_init_step = [](const char* step) { Trace(std::string("init ") + step); };
     bool painted = false;
     window_options.on_painted = [&painted](ui::KeyboardDlg& window) {

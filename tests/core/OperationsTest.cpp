@@ -216,7 +216,8 @@ TEST(LanguageChoice, TheWindowStoresTheFirstChoiceAndCorvidctlNothing) {
       {nullptr, kLanguageEnglish, kLanguageEnglish, "LCID=1033\n"},
       {"LCID=2052\n", kLanguageChinese, kLanguageChinese, "LCID=2052\n"},
       {"LCID=\n", kLanguageEnglish, kLanguageEnglish, "LCID=1033\n"},
-      {"LCID=7\n", 7, kLanguageEnglish, "LCID=7\n"},  // the window takes any stored choice
+      {"LCID=7\n", kLanguageEnglish, kLanguageEnglish, "LCID=7\n"},  // no language of ours: left, not shown
+      {"LCID=zh\n", kLanguageEnglish, kLanguageEnglish, "LCID=1033\n"},  // unreadable counts as none
   };
   for (const auto& c : cases) {
     testing::TempDir dir;

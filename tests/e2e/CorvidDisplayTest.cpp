@@ -247,6 +247,9 @@ TEST_F(CorvidOnXvfbTest, ASecondStartShowsTheFirstWindowEvenWhenHiddenAndEndsWit
 }
 
 TEST_F(CorvidOnXvfbTest, TheCloseButtonEndsWithZeroLeavingTheDatabaseAndTheReportLog) {
+  // The close question was answered with "exit" before (unanswered, the close asks it).
+  fs::create_directories(Dir() / "config" / kTitle);
+  std::ofstream(Dir() / "config" / kTitle / "registry.ini") << "exit_mode=2\n";
   SpawnedProcess& corvid = Start();
   ASSERT_TRUE(Said(1, "scanned")) << ReadBytes(Trace(1));
   const auto windows = Windows();

@@ -18,6 +18,7 @@
 
 #include "support/Shell.h"
 #include "support/SpawnedServer.h"
+#include "support/CloseChoice.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
 #include "support/XTyping.h"
@@ -144,6 +145,7 @@ TEST_F(LightPageOnXvfbTest, AModeItsBrightnessAndColourAreStoredAndReachTheMouse
 
   // The last edit's task sends within a few worker steps; the report log is written at the end.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  testing::StoreExitOnClose(Dir() / "config" / "Ardenza V4 Max Gaming Mouse(209)" / "registry.ini");
   Click(kCloseX, kCloseY);
   ASSERT_TRUE(testing::WaitFor([&] { return !corvid_.Alive(); }, std::chrono::seconds(15)));
   EXPECT_EQ(corvid_.ExitStatus(), 0);

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include "support/SpawnedServer.h"
+#include "support/CloseChoice.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
 // Last: Xlib's macros clash with headers included after it.
@@ -167,6 +168,7 @@ class MacroPageOnXvfb : public ::testing::Test {
     return pixels;
   }
   void Close(const User& user) {
+    testing::StoreExitOnClose(user.Trace().parent_path() / "config" / "Ardenza V4 Max Gaming Mouse(209)" / "registry.ini");
     ASSERT_TRUE(ClickUntil({kClose}, [&] { return !corvid_->Alive(); })) << ReadBytes(user.Trace());
     EXPECT_EQ(corvid_->ExitStatus(), 0);
   }

@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include "support/SpawnedServer.h"
+#include "support/CloseChoice.h"
 #include "support/TempDir.h"
 #include "support/WaitFor.h"
 #include "support/XvfbDisplay.h"
@@ -181,7 +182,8 @@ TEST_F(PagesOnXvfbTest, RateDpiColourProfileAndRestoreAreStoredAndSent) {
   EXPECT_TRUE(Becomes([&] { return ReadBytes(SettingsFile()).find("exit_mode=0") != std::string::npos; }))
       << ReadBytes(SettingsFile());
 
-  // Closing writes the report log.
+  // Closing writes the report log (the restore made the close ask again: answered "exit").
+  testing::StoreExitOnClose(SettingsFile());
   Click(1200 - 45, 25);
   ASSERT_TRUE(Becomes([&] { return !corvid_->Alive(); }));
   const std::string log = ReadBytes(ReportLog());

@@ -16,6 +16,7 @@
 #include "tessel/widgets/BatteryCtrl.h"
 #include "tessel/widgets/CDeviceCtrl.h"
 #include "ui/KeyboardDlg.h"
+#include "ui/dialogs/CloseWindowTipDlg.h"
 
 namespace corvid::ui {
 namespace {
@@ -218,6 +219,8 @@ TEST_F(MainWindowTest, TheCloseRequestAndTheExitMessageEndTheWindowByCommand) {
   } cases[] = {{false, 0, true}, {true, 610, true}, {true, 611, false}};
   for (const auto& c : cases) {
     Open();
+    // The close request asks the close question while nothing is chosen; "exit" is.
+    ASSERT_TRUE(session_->Env().Settings().WriteSettingString(kExitModeSetting, L"2"));
     if (c.exit_message) window_->PostMessageW(kExitRequestMessage, 0, c.param);
     else backend_->CloseRequest(window_->GetSafeHwnd());
     Pump();

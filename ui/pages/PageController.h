@@ -64,6 +64,12 @@ class PageHost {
   virtual std::wstring Text(int number) = 0;
   // The device selector reported a press (the home page's control 56).
   virtual void OnDeviceChosen() = 0;
+  // The language box chose `language_id`: stored, and every text of the window set again.
+  virtual void ChangeLanguage(int /*language_id*/) {}
+  // Every text of the window again in the current language (also after a restore).
+  virtual void ApplyLanguage() {}
+  // The autostart box (133 on both settings pages) was clicked.
+  virtual void AutostartClicked(MControl* /*box*/) {}
 
   // The skinned message box over the window (style 0 one button, 4 two): 1 for the first
   // button, 2 for the second or a close from outside, 0 when it could not be shown.
