@@ -17,6 +17,7 @@
 #include "store/ConfigKeys.h"
 #include "tessel/controls/CCheckButton.h"
 #include "tessel/controls/CRadioButton.h"
+#include "tessel/controls/MComboBox.h"
 #include "tessel/controls/MSlider.h"
 #include "tessel/controls/MText.h"
 #include "platform/keyboard/KeyboardGrab.h"
@@ -66,7 +67,13 @@ class TestHost final : public PageHost {
   void WaitForTask(int32_t code) override { waits.push_back(code); }
   void ReloadPage(PageReload) override {}
   void RunLater(std::function<void()> call) override { call(); }
+  void ChangeLanguage(int language_id) override { languages.push_back(language_id); }
+  void ApplyLanguage() override { ++languages_applied; }
+  void AutostartClicked(MControl* box) override { autostart_boxes.push_back(box); }
 
+  std::vector<int> languages;
+  int languages_applied = 0;
+  std::vector<MControl*> autostart_boxes;
   int answer = 1;
   std::optional<int> colour;
   bool busy = false;
@@ -566,6 +573,31 @@ TEST_F(PagesTest, TheWakeUpMethodBoxStoresItsRowsMethod) {
   page.Handle(Note(SettingsPage::kWakeMethod, kCodeClick, 5));
   EXPECT_EQ(ReadWakeupMethod(session_->Store()), 2) << "a row the box does not have";
   EXPECT_EQ(page.ShownWakeMethod(), 2);
+}
+
+TEST_F(PagesTest, TheLanguageBoxOffersBothLanguagesAndAChoiceOfAnotherSwitches) {
+  for (bool mouse : {true, false}) {
+    SettingsPage& page = Build<SettingsPage>(mouse);
+    auto* box = dynamic_cast<Tessel::MComboBox*>(page.Find(SettingsPage::kLanguage));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetCount(), 2);
+    EXPECT_EQ(box->GetItemText(0), L"Chinese(简体中文)");
+    EXPECT_EQ(box->GetItemData(0), 2052);
+    EXPECT_EQ(box->GetItemText(1), L"English");
+    EXPECT_EQ(box->GetItemData(1), 1033);
+    EXPECT_EQ(box->GetCurData(), session_->LanguageId()) << "the current language is selected";
+  }
+  SettingsPage& page = Build<SettingsPage>(true);
+  host_->languages.clear();
+  const int other = session_->LanguageId() == 2052 ? 1 : 0;
+  page.Handle(Note(SettingsPage::kLanguage, kCodeClick, static_cast<uint32_t>(other)));
+  page.Handle(Note(SettingsPage::kLanguage, kCodeClick, 1 - static_cast<uint32_t>(other)));  // the current one
+  page.Handle(Note(SettingsPage::kLanguage, kCodeClick, 7));                                   // no such row
+  EXPECT_EQ(host_->languages, std::vector<int>{other == 0 ? 2052 : 1033});
+
+  page.Handle(Note(SettingsPage::kAutostart, kCodeClick, 0));
+  ASSERT_EQ(host_->autostart_boxes.size(), 1u);
+  EXPECT_EQ(host_->autostart_boxes[0], page.Find(SettingsPage::kAutostart));
 }
 
 }  // namespace

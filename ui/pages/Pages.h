@@ -179,6 +179,8 @@ class PerformancePage final : public PageController {
 class SettingsPage final : public PageController {
  public:
   SettingsPage(PageHost& host, bool mouse) : PageController(host), mouse_(mouse) {}
+  static constexpr uint32_t kLanguage = 132;
+  static constexpr uint32_t kAutostart = 133;
   static constexpr uint32_t kRestore = 135;
   static constexpr uint32_t kWakeMethod = 613;
 
@@ -190,6 +192,8 @@ class SettingsPage final : public PageController {
   // Handlers (the table names them).
   void RestoreClicked(const Notification&);
   void WakeMethodChosen(const Notification&);
+  void LanguageChosen(const Notification&);
+  void AutostartClicked(const Notification&);
 
   // The wake-up method the box shows (1 or 2).
   int32_t ShownWakeMethod() const { return wake_method_; }

@@ -43,7 +43,16 @@ const ControlRow kMouseSettingsRows[] = {
 const HandlerRow<SettingsPage> kSettingsHandlers[] = {
     {SettingsPage::kRestore, kCodeClick, &SettingsPage::RestoreClicked},
     {SettingsPage::kWakeMethod, kCodeClick, &SettingsPage::WakeMethodChosen},
+    {SettingsPage::kLanguage, kCodeClick, &SettingsPage::LanguageChosen},
+    {SettingsPage::kAutostart, kCodeClick, &SettingsPage::AutostartClicked},
 };
+
+// The language box's items are the same in every language.
+struct LanguageItem {
+  const wchar_t* text;
+  int language_id;
+};
+constexpr LanguageItem kLanguageItems[] = {{L"Chinese(简体中文)", 2052}, {L"English", 1033}};
 
 constexpr int kRestoreQuestion = 167;
 constexpr int kRestoreTitle = 168;
@@ -67,9 +76,16 @@ void SettingsPage::RestoreClicked(const Notification&) {
   const OperationResult result = host_.PostWithWait(static_cast<int32_t>(WorkerTask::RestoreFactoryDefaults),
                                                     [&] { return RestoreFactorySettings(host_.Session()); });
   if (!result.storage_problem.empty()) host_.ShowMessage(title, result.storage_problem, kOneButtonStyle);
+  // The restore puts the stored language back too: every text follows it.
+  host_.ApplyLanguage();
 }
 
 void SettingsPage::Built() {
+  if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kLanguage))) {
+    box->DelAllItems();
+    for (const LanguageItem& item : kLanguageItems) box->AddItem(item.text, item.language_id);
+    box->SelectData(host_.Session().LanguageId());
+  }
   if (!mouse_) return;
   const int32_t stored = ReadWakeupMethod(host_.Session().Store());
   if (stored == 1 || stored == 2) wake_method_ = stored;
@@ -90,5 +106,14 @@ void SettingsPage::WakeMethodChosen(const Notification& n) {
   if (result.status != OperationStatus::kInvalid && result.status != OperationStatus::kNotStored)
     wake_method_ = method;
 }
+
+void SettingsPage::LanguageChosen(const Notification& n) {
+  auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kLanguage));
+  if (!box) return;
+  const long language_id = box->GetItemData(static_cast<int>(n.wParam));
+  if (language_id > 0 && language_id != host_.Session().LanguageId()) host_.ChangeLanguage(static_cast<int>(language_id));
+}
+
+void SettingsPage::AutostartClicked(const Notification&) { host_.AutostartClicked(Find(kAutostart)); }
 
 }  // namespace corvid::ui
