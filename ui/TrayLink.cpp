@@ -43,18 +43,18 @@ void TrayLink::Add(const TrayFactory& factory, const std::wstring& tooltip, cons
                    TrayLinkHooks hooks) {
   Remove();
   hooks_ = std::make_shared<TrayLinkHooks>(std::move(hooks));
-  TrayIconSpec spec;
-  spec.id = kTrayIconName;
-  spec.icon_name = kTrayIconName;
-  spec.tooltip = TrayTooltip(tooltip);
-  spec.image = TrayImageFromFile(icon_file);
+  TrayIconSetup setup;
+  setup.id = kTrayIconName;
+  setup.icon_name = kTrayIconName;
+  setup.tooltip = TrayTooltip(tooltip);
+  setup.image = TrayImageFromFile(icon_file);
   // The tray's thread holds its own reference: the hooks outlive any call still running.
   std::shared_ptr<TrayLinkHooks> shared = hooks_;
-  spec.menu = [shared] {
+  setup.menu = [shared] {
     return std::vector<TrayMenuItem>{{kTrayCloseBehaviour, shared->text(kTrayCloseBehaviourText)},
                                      {kTrayExit, shared->text(kTrayExitText)}};
   };
-  spec.on_event = [shared](const TrayEvent& event) {
+  setup.on_event = [shared](const TrayEvent& event) {
     shared->post([shared, event] {
       switch (event.kind) {
         case TrayEventKind::kActivate:
@@ -71,7 +71,7 @@ void TrayLink::Add(const TrayFactory& factory, const std::wstring& tooltip, cons
       }
     });
   };
-  tray_ = factory ? factory(std::move(spec)) : std::make_unique<HeadlessTray>(std::move(spec));
+  tray_ = factory ? factory(std::move(setup)) : std::make_unique<HeadlessTray>(std::move(setup));
   if (tray_) tray_->Show();
 }
 

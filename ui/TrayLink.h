@@ -18,8 +18,8 @@ inline constexpr int kTrayCloseBehaviourText = 10;
 inline constexpr int kTrayExitText = 11;
 inline constexpr char kTrayIconName[] = "corvid";
 
-// Builds the tray (the desktop's, or a headless one in tests) from a finished spec.
-using TrayFactory = std::function<std::unique_ptr<TrayIcon>(TrayIconSpec)>;
+// Builds the tray (the desktop's, or a headless one in tests) from a finished setup.
+using TrayFactory = std::function<std::unique_ptr<TrayIcon>(TrayIconSetup)>;
 
 // A PNG (or ICO) file as the tray's straight-alpha pixels; empty when it cannot be read.
 TrayImage TrayImageFromFile(const std::wstring& path);

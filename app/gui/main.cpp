@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     ui::KeyboardDlg::Options window_options;
     window_options.instance_property = kProductName;
     window_options.product = kProductName;
-    window_options.make_tray = [](TrayIconSpec spec) { return MakeDesktopTray(std::move(spec)); };
+    window_options.make_tray = [](TrayIconSetup setup) { return MakeDesktopTray(std::move(setup)); };
     window_options.on_language_applied = [](ui::KeyboardDlg& window) {
       // What a script compares with the language file: the mouse tab bar's item texts.
       std::wstring line = L"language " + std::to_wstring(window.Session().LanguageId());

@@ -9,11 +9,11 @@ namespace {
 
 class DesktopTray : public TrayIcon {
  public:
-  DesktopTray(TrayIconSpec spec, std::string display_name) {
+  DesktopTray(TrayIconSetup setup, std::string display_name) {
     // The XEmbed icon waits until the item has had its chance with a watcher.
-    xembed_ = std::make_unique<XEmbedTray>(spec, std::move(display_name));
+    xembed_ = std::make_unique<XEmbedTray>(setup, std::move(display_name));
     xembed_->SetStandingBy(true);
-    item_ = std::make_unique<StatusNotifierTray>(std::move(spec), [this](bool taken) { xembed_->SetStandingBy(taken); });
+    item_ = std::make_unique<StatusNotifierTray>(std::move(setup), [this](bool taken) { xembed_->SetStandingBy(taken); });
   }
   ~DesktopTray() override {
     item_.reset();  // its thread calls into xembed_ until it ends
@@ -37,8 +37,8 @@ class DesktopTray : public TrayIcon {
 
 }  // namespace
 
-std::unique_ptr<TrayIcon> MakeDesktopTray(TrayIconSpec spec, std::string display_name) {
-  return std::make_unique<DesktopTray>(std::move(spec), std::move(display_name));
+std::unique_ptr<TrayIcon> MakeDesktopTray(TrayIconSetup setup, std::string display_name) {
+  return std::make_unique<DesktopTray>(std::move(setup), std::move(display_name));
 }
 
 }  // namespace corvid

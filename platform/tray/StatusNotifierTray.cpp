@@ -33,7 +33,7 @@ std::atomic<int> g_item_counter{0};
 }  // namespace
 
 struct StatusNotifierTray::Impl {
-  TrayIconSpec spec;
+  TrayIconSetup setup;
   std::function<void(bool)> on_watcher;
   std::string service;  // our well-known name on the bus
 
@@ -53,7 +53,7 @@ struct StatusNotifierTray::Impl {
   std::vector<TrayMenuItem> menu_items;
 
   void Send(const TrayEvent& event) const {
-    if (spec.on_event) spec.on_event(event);
+    if (setup.on_event) setup.on_event(event);
   }
 
   void Wake() const {
@@ -91,10 +91,10 @@ int GetString(sd_bus*, const char*, const char*, const char* property, sd_bus_me
   const std::string name = property;
   std::string value;
   if (name == "Category") value = "ApplicationStatus";
-  else if (name == "Id") value = self->spec.id;
-  else if (name == "Title") value = WideToUtf8(TrayTooltip(self->spec.tooltip));
+  else if (name == "Id") value = self->setup.id;
+  else if (name == "Title") value = WideToUtf8(TrayTooltip(self->setup.tooltip));
   else if (name == "Status") value = "Active";
-  else if (name == "IconName") value = self->spec.icon_name;
+  else if (name == "IconName") value = self->setup.icon_name;
   return sd_bus_message_append(reply, "s", value.c_str());
 }
 
@@ -117,16 +117,16 @@ int AppendPixmaps(sd_bus_message* reply, const TrayImage& image) {
 }
 
 int GetPixmap(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data, sd_bus_error*) {
-  return AppendPixmaps(reply, Of(data)->spec.image);
+  return AppendPixmaps(reply, Of(data)->setup.image);
 }
 
 int GetToolTip(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* data, sd_bus_error*) {
   const Impl* self = Of(data);
   int r = sd_bus_message_open_container(reply, 'r', "sa(iiay)ss");
   if (r < 0) return r;
-  if ((r = sd_bus_message_append(reply, "s", self->spec.icon_name.c_str())) < 0) return r;
-  if ((r = AppendPixmaps(reply, self->spec.image)) < 0) return r;
-  if ((r = sd_bus_message_append(reply, "ss", WideToUtf8(TrayTooltip(self->spec.tooltip)).c_str(), "")) < 0) return r;
+  if ((r = sd_bus_message_append(reply, "s", self->setup.icon_name.c_str())) < 0) return r;
+  if ((r = AppendPixmaps(reply, self->setup.image)) < 0) return r;
+  if ((r = sd_bus_message_append(reply, "ss", WideToUtf8(TrayTooltip(self->setup.tooltip)).c_str(), "")) < 0) return r;
   return sd_bus_message_close_container(reply);
 }
 
@@ -332,7 +332,7 @@ const sd_bus_vtable kMenuVtable[] = {
 }  // namespace
 
 void Impl::RefreshMenu() {
-  std::vector<TrayMenuItem> items = spec.menu ? spec.menu() : std::vector<TrayMenuItem>{};
+  std::vector<TrayMenuItem> items = setup.menu ? setup.menu() : std::vector<TrayMenuItem>{};
   const bool same = items.size() == menu_items.size() &&
                     std::equal(items.begin(), items.end(), menu_items.begin(), [](const auto& a, const auto& b) {
                       return a.command == b.command && a.text == b.text;
@@ -480,9 +480,9 @@ void Impl::Run() {
   Disconnect();
 }
 
-StatusNotifierTray::StatusNotifierTray(TrayIconSpec spec, std::function<void(bool)> on_watcher)
+StatusNotifierTray::StatusNotifierTray(TrayIconSetup setup, std::function<void(bool)> on_watcher)
     : impl_(std::make_unique<Impl>()) {
-  impl_->spec = std::move(spec);
+  impl_->setup = std::move(setup);
   impl_->on_watcher = std::move(on_watcher);
   impl_->service = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++g_item_counter);
   if (pipe2(impl_->wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -513,8 +513,8 @@ void StatusNotifierTray::Remove() {
 
 bool StatusNotifierTray::HostPresent() const { return impl_->host_present; }
 
-std::unique_ptr<TrayIcon> MakeStatusNotifierTray(TrayIconSpec spec) {
-  return std::make_unique<StatusNotifierTray>(std::move(spec));
+std::unique_ptr<TrayIcon> MakeStatusNotifierTray(TrayIconSetup setup) {
+  return std::make_unique<StatusNotifierTray>(std::move(setup));
 }
 
 }  // namespace corvid

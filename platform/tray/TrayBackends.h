@@ -13,7 +13,7 @@ namespace corvid {
 class StatusNotifierTray : public TrayIcon {
  public:
   // `on_watcher` hears on the tray's thread whether a watcher took the item.
-  StatusNotifierTray(TrayIconSpec spec, std::function<void(bool)> on_watcher = {});
+  StatusNotifierTray(TrayIconSetup setup, std::function<void(bool)> on_watcher = {});
   ~StatusNotifierTray() override;
   void Show() override;
   void Remove() override;
@@ -27,7 +27,7 @@ class StatusNotifierTray : public TrayIcon {
 
 class XEmbedTray : public TrayIcon {
  public:
-  XEmbedTray(TrayIconSpec spec, std::string display_name);
+  XEmbedTray(TrayIconSetup setup, std::string display_name);
   ~XEmbedTray() override;
   void Show() override;
   void Remove() override;

@@ -41,7 +41,7 @@ struct TrayEvent {
   int x = 0, y = 0;
 };
 
-struct TrayIconSpec {
+struct TrayIconSetup {
   std::string id = "corvid";
   std::wstring tooltip;   // the product name; cut to 127 characters
   std::string icon_name;  // name in the icon theme, for hosts that prefer it
@@ -65,7 +65,7 @@ class TrayIcon {
 // Records what the owner did and lets tests act as the host.
 class HeadlessTray : public TrayIcon {
  public:
-  explicit HeadlessTray(TrayIconSpec spec) : spec_(std::move(spec)) {}
+  explicit HeadlessTray(TrayIconSetup setup) : setup_(std::move(setup)) {}
   void Show() override { shown_ = true, ++shows_; }
   void Remove() override { shown_ = false, ++removes_; }
   bool HostPresent() const override { return shown_ && host_; }
@@ -74,20 +74,20 @@ class HeadlessTray : public TrayIcon {
   void SetHost(bool present);
   void Click() { Send({TrayEventKind::kActivate}); }
   // Opens the host's menu: the texts the owner gives now.
-  std::vector<TrayMenuItem> OpenMenu() const { return spec_.menu ? spec_.menu() : std::vector<TrayMenuItem>{}; }
+  std::vector<TrayMenuItem> OpenMenu() const { return setup_.menu ? setup_.menu() : std::vector<TrayMenuItem>{}; }
   void Choose(int command) { Send({TrayEventKind::kMenuCommand, command}); }
 
   bool shown() const { return shown_; }
   int shows() const { return shows_; }
   int removes() const { return removes_; }
-  const TrayIconSpec& spec() const { return spec_; }
+  const TrayIconSetup& setup() const { return setup_; }
 
  private:
   void Send(const TrayEvent& event) {
-    if (shown_ && spec_.on_event) spec_.on_event(event);
+    if (shown_ && setup_.on_event) setup_.on_event(event);
   }
 
-  TrayIconSpec spec_;
+  TrayIconSetup setup_;
   bool shown_ = false;
   bool host_ = true;
   int shows_ = 0;
@@ -96,11 +96,11 @@ class HeadlessTray : public TrayIcon {
 
 // A StatusNotifierItem on the session bus ($DBUS_SESSION_BUS_ADDRESS), over sd-bus on a thread
 // of its own. A bus that goes away is connected to again every half second.
-std::unique_ptr<TrayIcon> MakeStatusNotifierTray(TrayIconSpec spec);
+std::unique_ptr<TrayIcon> MakeStatusNotifierTray(TrayIconSetup setup);
 // An XEmbed tray icon on a display connection of its own (`display_name` empty: $DISPLAY).
-std::unique_ptr<TrayIcon> MakeXEmbedTray(TrayIconSpec spec, std::string display_name = {});
+std::unique_ptr<TrayIcon> MakeXEmbedTray(TrayIconSetup setup, std::string display_name = {});
 // Both: the StatusNotifierItem where a watcher takes it, else the XEmbed icon.
-std::unique_ptr<TrayIcon> MakeDesktopTray(TrayIconSpec spec, std::string display_name = {});
+std::unique_ptr<TrayIcon> MakeDesktopTray(TrayIconSetup setup, std::string display_name = {});
 
 // The tooltip as hosts get it: at most 127 characters.
 std::wstring TrayTooltip(const std::wstring& tooltip);

@@ -27,7 +27,7 @@ constexpr long kXEmbedMapped = 1;
 }  // namespace
 
 struct XEmbedTray::Impl {
-  TrayIconSpec spec;
+  TrayIconSetup setup;
   std::string display_name;
   std::thread thread;
   int wake[2] = {-1, -1};
@@ -45,7 +45,7 @@ struct XEmbedTray::Impl {
   Atom selection = 0, opcode = 0, manager_atom = 0, xembed_info = 0;
 
   void Send(const TrayEvent& event) const {
-    if (spec.on_event) spec.on_event(event);
+    if (setup.on_event) setup.on_event(event);
   }
   void Wake() const {
     const char c = 0;
@@ -75,9 +75,9 @@ void XEmbedTray::Impl::Dock() {
   const long info[2] = {kXEmbedVersion, kXEmbedMapped};
   XChangeProperty(display, window, xembed_info, xembed_info, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(info), 2);
-  const std::string title = WideToUtf8(TrayTooltip(spec.tooltip));
+  const std::string title = WideToUtf8(TrayTooltip(setup.tooltip));
   XStoreName(display, window, title.c_str());
-  XClassHint hint{const_cast<char*>(spec.id.c_str()), const_cast<char*>(spec.id.c_str())};
+  XClassHint hint{const_cast<char*>(setup.id.c_str()), const_cast<char*>(setup.id.c_str())};
   XSetClassHint(display, window, &hint);
 
   XGrabServer(display);
@@ -126,7 +126,7 @@ void XEmbedTray::Impl::Draw() {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, icon, &attributes)) return;
   XClearWindow(display, icon);
-  const TrayImage& image = spec.image;
+  const TrayImage& image = setup.image;
   if (image.argb.size() != size_t(image.width) * size_t(image.height) || image.argb.empty()) return;
   GC gc = XCreateGC(display, icon, 0, nullptr);
   const bool true_colour = attributes.visual->c_class == TrueColor;
@@ -204,8 +204,8 @@ void XEmbedTray::Impl::Run() {
   host_present = false;
 }
 
-XEmbedTray::XEmbedTray(TrayIconSpec spec, std::string display_name) : impl_(std::make_unique<Impl>()) {
-  impl_->spec = std::move(spec);
+XEmbedTray::XEmbedTray(TrayIconSetup setup, std::string display_name) : impl_(std::make_unique<Impl>()) {
+  impl_->setup = std::move(setup);
   impl_->display_name = std::move(display_name);
   impl_->display = XOpenDisplay(impl_->display_name.empty() ? nullptr : impl_->display_name.c_str());
   if (!impl_->display || pipe2(impl_->wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -242,8 +242,8 @@ void XEmbedTray::SetStandingBy(bool standing_by) {
 
 bool XEmbedTray::HostPresent() const { return impl_->host_present; }
 
-std::unique_ptr<TrayIcon> MakeXEmbedTray(TrayIconSpec spec, std::string display_name) {
-  return std::make_unique<XEmbedTray>(std::move(spec), std::move(display_name));
+std::unique_ptr<TrayIcon> MakeXEmbedTray(TrayIconSetup setup, std::string display_name) {
+  return std::make_unique<XEmbedTray>(std::move(setup), std::move(display_name));
 }
 
 }  // namespace corvid

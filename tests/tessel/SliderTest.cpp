@@ -15,7 +15,7 @@ class SliderTest : public SkinTest {
     WriteFrames("img_slider_back.png", {0xFF00A0FF, 0xFF404040}, 200, 8, true);
     h = Open(dialog);
   }
-  // The spec's slider: range 0..10, 216 pixels wide, a 16-pixel thumb, at x = 50.
+  // The page's slider: range 0..10, 216 pixels wide, a 16-pixel thumb, at x = 50.
   MSlider* Slider(int minimum = 0, int maximum = 10) {
     auto* slider = static_cast<MSlider*>(dialog.CreateControl(L"MSlider", 551, CRect(50, 50, 266, 100)));
     slider->SetImage(L"img_slider_back.png", 1);

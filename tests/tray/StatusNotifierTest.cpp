@@ -29,20 +29,20 @@ struct Owner {
   std::wstring show_text = L"Settings";
   std::wstring exit_text = L"Exit";
 
-  TrayIconSpec Spec() {
-    TrayIconSpec spec;
-    spec.tooltip = kProduct;
-    spec.icon_name = "corvid";
-    spec.image = {2, 1, {0xFF102030, 0x80A0B0C0}};
-    spec.menu = [this] {
+  TrayIconSetup Setup() {
+    TrayIconSetup setup;
+    setup.tooltip = kProduct;
+    setup.icon_name = "corvid";
+    setup.image = {2, 1, {0xFF102030, 0x80A0B0C0}};
+    setup.menu = [this] {
       std::lock_guard lock(mutex);
       return std::vector<TrayMenuItem>{{200, show_text}, {100, exit_text}};
     };
-    spec.on_event = [this](const TrayEvent& event) {
+    setup.on_event = [this](const TrayEvent& event) {
       std::lock_guard lock(mutex);
       events.push_back(event);
     };
-    return spec;
+    return setup;
   }
   size_t Count(TrayEventKind kind) {
     std::lock_guard lock(mutex);
@@ -78,7 +78,7 @@ class StatusNotifier : public ::testing::Test {
 TEST_F(StatusNotifier, WatcherGetsTheItemAndTheHostUsesIt) {
   TestWatcher watcher;
   ASSERT_TRUE(watcher.Start());
-  auto tray = MakeStatusNotifierTray(owner_.Spec());
+  auto tray = MakeStatusNotifierTray(owner_.Setup());
   EXPECT_FALSE(tray->HostPresent()) << "not shown yet";
   tray->Show();
   const std::string item = RegisteredItem(watcher);
@@ -141,7 +141,7 @@ TEST_F(StatusNotifier, WatcherGetsTheItemAndTheHostUsesIt) {
 }
 
 TEST_F(StatusNotifier, TrayHostThatComesLaterGetsTheItem) {
-  auto tray = MakeStatusNotifierTray(owner_.Spec());
+  auto tray = MakeStatusNotifierTray(owner_.Setup());
   tray->Show();
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(tray->HostPresent()) << "no watcher on the bus";
@@ -163,7 +163,7 @@ TEST_F(StatusNotifier, TrayHostThatComesLaterGetsTheItem) {
 TEST_F(StatusNotifier, BusDyingWhileShown) {
   auto watcher = std::make_unique<TestWatcher>();
   ASSERT_TRUE(watcher->Start());
-  auto tray = MakeStatusNotifierTray(owner_.Spec());
+  auto tray = MakeStatusNotifierTray(owner_.Setup());
   tray->Show();
   ASSERT_TRUE(WaitUntil([&] { return tray->HostPresent(); }, 5s));
 
@@ -184,7 +184,7 @@ TEST_F(StatusNotifier, BusDyingWhileShown) {
 TEST(StatusNotifierWithoutBus, ShowAndRemoveDoNothing) {
   testing::ScopedEnv no_bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvid-test-bus");
   Owner owner;
-  auto tray = MakeStatusNotifierTray(owner.Spec());
+  auto tray = MakeStatusNotifierTray(owner.Setup());
   tray->Show();
   std::this_thread::sleep_for(200ms);
   EXPECT_FALSE(tray->HostPresent());
@@ -200,7 +200,7 @@ TEST(TrayTooltip, CutTo127Characters) {
 // The headless stand-in: what the window's tests drive.
 TEST(HeadlessTrayTest, RecordsAndActsAsTheHost) {
   Owner owner;
-  HeadlessTray tray(owner.Spec());
+  HeadlessTray tray(owner.Setup());
   tray.Click();
   EXPECT_EQ(owner.Count(TrayEventKind::kActivate), 0u) << "no icon, no clicks";
   tray.Show();

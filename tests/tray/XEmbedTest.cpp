@@ -24,15 +24,15 @@ using testing::WaitUntil;
 struct Heard {
   std::mutex mutex;
   std::vector<TrayEvent> events;
-  TrayIconSpec Spec() {
-    TrayIconSpec spec;
-    spec.tooltip = L"Ardenza V4 Max Gaming Mouse(209)";
-    spec.image = {1, 1, {0xFFFF0000}};
-    spec.on_event = [this](const TrayEvent& event) {
+  TrayIconSetup Setup() {
+    TrayIconSetup setup;
+    setup.tooltip = L"Ardenza V4 Max Gaming Mouse(209)";
+    setup.image = {1, 1, {0xFFFF0000}};
+    setup.on_event = [this](const TrayEvent& event) {
       std::lock_guard lock(mutex);
       events.push_back(event);
     };
-    return spec;
+    return setup;
   }
   std::vector<TrayEvent> Of(TrayEventKind kind) {
     std::lock_guard lock(mutex);
@@ -135,7 +135,7 @@ class XEmbed : public ::testing::Test {
 TEST_F(XEmbed, DocksIntoTheTrayAndTakesClicks) {
   TestSystemTray system_tray(xvfb_.Name());
   system_tray.Begin();
-  auto tray = MakeXEmbedTray(heard_.Spec(), xvfb_.Name());
+  auto tray = MakeXEmbedTray(heard_.Setup(), xvfb_.Name());
   EXPECT_FALSE(system_tray.NextDockRequest(300ms)) << "not shown yet";
   tray->Show();
   const auto icon = system_tray.NextDockRequest(5s);
@@ -159,7 +159,7 @@ TEST_F(XEmbed, DocksIntoTheTrayAndTakesClicks) {
 // Started before any tray: it docks when one appears, again when the tray is replaced, and
 // the owner hears each change.
 TEST_F(XEmbed, TrayThatStartsLaterOrEnds) {
-  auto tray = MakeXEmbedTray(heard_.Spec(), xvfb_.Name());
+  auto tray = MakeXEmbedTray(heard_.Setup(), xvfb_.Name());
   tray->Show();
   std::this_thread::sleep_for(200ms);
   EXPECT_FALSE(tray->HostPresent());
@@ -187,7 +187,7 @@ TEST_F(XEmbed, DesktopTrayPrefersTheWatcher) {
   ASSERT_TRUE(bus.Start());
   TestSystemTray system_tray(xvfb_.Name());
   system_tray.Begin();
-  auto tray = MakeDesktopTray(heard_.Spec(), xvfb_.Name());
+  auto tray = MakeDesktopTray(heard_.Setup(), xvfb_.Name());
   tray->Show();
   const auto icon = system_tray.NextDockRequest(5s);
   ASSERT_TRUE(icon) << "no watcher: the XEmbed tray";

@@ -38,7 +38,7 @@ constexpr wchar_t kProduct[] = L"Corvid Test Mouse";
 // destroyed the icon.
 class CountingTray : public HeadlessTray {
  public:
-  CountingTray(TrayIconSpec spec, int* removed) : HeadlessTray(std::move(spec)), removed_(removed) {}
+  CountingTray(TrayIconSetup setup, int* removed) : HeadlessTray(std::move(setup)), removed_(removed) {}
   void Remove() override {
     HeadlessTray::Remove();
     ++*removed_;
@@ -76,8 +76,8 @@ class ShellTest : public UiTest {
     mouse_ = session_->UseVirtualMouse(VirtualArrangement::kCable);
     KeyboardDlg::Options window_options;
     window_options.product = kProduct;
-    window_options.make_tray = [this](TrayIconSpec spec) {
-      auto tray = std::make_unique<CountingTray>(std::move(spec), &removed_);
+    window_options.make_tray = [this](TrayIconSetup setup) {
+      auto tray = std::make_unique<CountingTray>(std::move(setup), &removed_);
       tray_ = tray.get();
       return tray;
     };
@@ -137,11 +137,11 @@ TEST_F(ShellTest, TheTrayIconCarriesTheProductPictureAndAMenuInTheCurrentLanguag
   Open("2");
   ASSERT_NE(tray_, nullptr);
   EXPECT_TRUE(tray_->shown());
-  EXPECT_EQ(tray_->spec().tooltip, kProduct);
-  EXPECT_EQ(tray_->spec().icon_name, "corvid");
-  EXPECT_GT(tray_->spec().image.width, 0);
-  EXPECT_EQ(tray_->spec().image.argb.size(),
-            static_cast<size_t>(tray_->spec().image.width) * tray_->spec().image.height);
+  EXPECT_EQ(tray_->setup().tooltip, kProduct);
+  EXPECT_EQ(tray_->setup().icon_name, "corvid");
+  EXPECT_GT(tray_->setup().image.width, 0);
+  EXPECT_EQ(tray_->setup().image.argb.size(),
+            static_cast<size_t>(tray_->setup().image.width) * tray_->setup().image.height);
   auto menu = tray_->OpenMenu();
   ASSERT_EQ(menu.size(), 2u);
   EXPECT_EQ(menu[0].command, 200);
