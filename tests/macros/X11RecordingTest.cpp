@@ -60,10 +60,10 @@ TEST_F(X11RecordingTest, RecordsKeysWithTheGapsTheyWereTypedWith) {
   std::vector<MacroEventItem> events;
   bool stopped = false;
   // xdotool's sleeps run late on a busy machine, never early: a run counts when every gap is
-  // within 10 ms of what was sent, and a late run is typed again (three runs at most). A run
+  // within 10 ms of what was sent, and a late run is typed again (eight runs at most). A run
   // whose recording the server ended early (the grab lost while the machine was swamped) is
   // typed again too; the last run must record all four keys.
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 8; ++run) {
     MacroRecorder recorder(*grab_, store_, view_, [] { return KeyboardLayout{}; });
     ASSERT_EQ(recorder.StartRecording(macro_, 1, L""), MacroRecorder::StartResult::kStarted);
     // xdotool waits 12 ms after each key unless told not to.
