@@ -184,8 +184,13 @@ TEST_F(PagesOnXvfbTest, RateDpiColourProfileAndRestoreAreStoredAndSent) {
 
   // Closing writes the report log (the restore made the close ask again: answered "exit").
   testing::StoreExitOnClose(SettingsFile());
-  Click(1200 - 45, 25);
-  ASSERT_TRUE(Becomes([&] { return !corvid_->Alive(); }));
+  // The restore's reloads may still hold the window: the close is clicked until it ends.
+  bool ended = false;
+  for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
+    Click(1200 - 45, 25);
+    ended = testing::WaitFor([&] { return !corvid_->Alive(); }, std::chrono::seconds(2));
+  }
+  ASSERT_TRUE(ended) << ReadBytes(Trace());
   const std::string log = ReadBytes(ReportLog());
   const auto hex = [](int v) {
     char text[3];

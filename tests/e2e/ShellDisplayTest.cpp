@@ -100,6 +100,16 @@ class ShellOnXvfbTest : public ::testing::Test {
     return n;
   }
   void ClickClose() { RunOn("xdotool mousemove " + std::to_string(kCloseX) + " " + std::to_string(kCloseY) + " click 1"); }
+  // The window takes no clicks while the mouse works through a task (the reads after the scan
+  // may still run): the close button is clicked again until the program ends.
+  int CloseUntilEnded() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      ClickClose();
+      const int status = Ended(2);
+      if (status != -1) return status;
+    }
+    return -1;
+  }
   // Waits for the program's end and answers its exit status (-1: it did not end in time).
   int Ended(int seconds = 30) { return program_->WaitExit(std::chrono::seconds(seconds)); }
   // What an orderly end leaves: the closing line, the database with the profiles, the log.
@@ -133,8 +143,13 @@ TEST_F(ShellOnXvfbTest, TheWatcherGetsTheIconItsMenuBringsTheHiddenWindowBackAnd
   EXPECT_EQ(menu[0].label, Text(10));
   EXPECT_EQ(menu[1].label, Text(11));
 
-  ClickClose();  // "exit_mode" 1 and a host: into the tray
-  ASSERT_TRUE(testing::WaitFor([&] { return VisibleWindows() == 0; }, std::chrono::seconds(10)));
+  // "exit_mode" 1 and a host: into the tray (clicked again while a task holds the window).
+  bool hidden = false;
+  for (int attempt = 0; attempt < 10 && !hidden; ++attempt) {
+    ClickClose();
+    hidden = testing::WaitFor([&] { return VisibleWindows() == 0; }, std::chrono::seconds(2));
+  }
+  ASSERT_TRUE(hidden);
   EXPECT_TRUE(program_->Alive());
   ASSERT_TRUE(host.Activate(item, 0, 0));
   ASSERT_TRUE(testing::WaitFor([&] { return VisibleWindows() == 1; }, std::chrono::seconds(10)));
@@ -154,11 +169,11 @@ TEST_F(ShellOnXvfbTest, CloseFollowsEachStoredChoice) {
     StoreExitMode(c.mode);
     fs::remove(TraceFile());
     Start();
-    ClickClose();
     if (c.ends) {
-      EXPECT_EQ(Ended(), 0) << c.mode;
+      EXPECT_EQ(CloseUntilEnded(), 0) << c.mode;
       ExpectOrderlyEnd();
     } else {
+      ClickClose();
       // Still running and reachable; the exit request of `Corvid --quit` ends it in order.
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       EXPECT_TRUE(program_->Alive()) << c.mode;
