@@ -54,7 +54,7 @@ struct ExchangeFileResult {
   ExchangeReadStatus read = ExchangeReadStatus::kRead;  // why an import stored nothing
   std::vector<ImportedMacro> macros;                   // what an import added
   int assignments = 0;                                 // button rows an import stored
-  OperationResult sent{OperationStatus::kStoredOnly, {}, {}};  // the buttons sent after an import
+  OperationResult sent = Outcome(OperationStatus::kStoredOnly);  // the buttons sent after an import
   std::wstring text;  // the message of a failure (texts 372, 373)
 };
 

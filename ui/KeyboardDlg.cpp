@@ -531,17 +531,20 @@ void KeyboardDlg::AutostartClicked(MControl* box) {
 
 // ---- Updates -------------------------------------------------------------------------------
 
-std::wstring UpdateNotStartedMessage(const std::wstring& folder) {
-  // The language files have no wording for this; the folder is what the user needs.
-  return L"A newer version was downloaded over a connection that does not prove where it came from, so it was "
-         L"not started. It lies in " + folder + L" for you to check and start yourself.";
+// Text 843 with the folder in place of its "%s": the folder is what the user needs.
+static std::wstring UpdateNotStartedMessage(std::wstring text, const std::wstring& folder) {
+  constexpr std::wstring_view kSlot = L"%s";
+  if (const size_t at = text.find(kSlot); at != std::wstring::npos) return text.replace(at, kSlot.size(), folder);
+  return text.empty() ? folder : text + L" " + folder;
 }
 
 void KeyboardDlg::TellUpdateNotStarted(UpdateKind kind, const std::wstring& folder) {
   constexpr int kSoftwareUpdate = 156, kFirmwareUpdate = 157;
   const std::wstring title = Text(kind == UpdateKind::kSoftware ? kSoftwareUpdate : kFirmwareUpdate);
-  if (options_.on_message) options_.on_message(title, UpdateNotStartedMessage(folder));
-  ShowMessageBox(this, UpdateNotStartedMessage(folder), title, kOneButtonStyle, [this](int n) { return Text(n); });
+  constexpr int kNotStartedText = 843;
+  const std::wstring message = UpdateNotStartedMessage(Text(kNotStartedText), folder);
+  if (options_.on_message) options_.on_message(title, message);
+  ShowMessageBox(this, message, title, kOneButtonStyle, [this](int n) { return Text(n); });
 }
 
 // ---- The frame's behaviour -----------------------------------------------------------------

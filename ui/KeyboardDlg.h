@@ -72,9 +72,6 @@ inline constexpr UINT kTrayMenuMessage = 0x69A;
 
 class KeyboardDlg;
 
-// The message for an update that was unpacked into `folder` but not started.
-std::wstring UpdateNotStartedMessage(const std::wstring& folder);
-
 // Carries worker events (worker thread) to the window's thread. The session is built with
 // the relay as its front end before the window exists; the window connects itself and
 // disconnects before it goes, so no event touches a window that is being destroyed.

@@ -220,7 +220,9 @@ TEST_F(DeviceWidgetTest, PaletteThumbMovesOnlyOnTheRingAndPicksTheWindowPixel) {
   for (const auto& c : cases) {
     const CRect before = wheel->GetThumbRect();
     EXPECT_EQ(wheel->MoveThumbPos(CPoint(centre.x + c.dx, centre.y + c.dy)), c.moves ? 1 : 0) << c.dx << "," << c.dy;
-    if (!c.moves) EXPECT_EQ(wheel->GetThumbRect(), before);
+    if (!c.moves) {
+      EXPECT_EQ(wheel->GetThumbRect(), before);
+    }
   }
   // Each move reported code 27 with the colour under the point (the dialog background here).
   const std::vector<Note> notes = From(dialog, 13);

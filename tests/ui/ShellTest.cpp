@@ -72,7 +72,9 @@ class ShellTest : public UiTest {
     options.environment.language_id = language;
     options.update_view = &relay_;
     session_ = std::make_unique<DeviceSession>(options);
-    if (exit_mode) ASSERT_TRUE(session_->Env().Settings().WriteSettingString(kExitModeSetting, Utf8ToWide(exit_mode)));
+    if (exit_mode) {
+      ASSERT_TRUE(session_->Env().Settings().WriteSettingString(kExitModeSetting, Utf8ToWide(exit_mode)));
+    }
     mouse_ = session_->UseVirtualMouse(VirtualArrangement::kCable);
     KeyboardDlg::Options window_options;
     window_options.product = kProduct;
@@ -287,8 +289,12 @@ TEST_F(ShellTest, AnUpdateLeftUnstartedIsToldWithItsFolder) {
   const std::wstring folder = Utf8ToWide(dir_.path().string()) + L"/temp/";
   std::thread([&] { relay_.OnNotStarted(UpdateKind::kSoftware, folder + L"Mouse-Software-2.0.exe", folder); }).join();
   ASSERT_TRUE(PumpUntil([&] { return !messages_.empty(); }));
-  EXPECT_NE(messages_[0].find(folder), std::wstring::npos);
-  EXPECT_EQ(messages_[0].rfind(session_->Text(156), 0), 0u) << "titled as the software update";
+  // The language's sentence with the folder in its place.
+  std::wstring sentence = session_->Text(843);
+  const size_t slot = sentence.find(L"%s");
+  ASSERT_NE(slot, std::wstring::npos) << "the sentence has a place for the folder";
+  sentence.replace(slot, 2, folder);
+  EXPECT_EQ(messages_[0], session_->Text(156) + L": " + sentence) << "titled as the software update";
   EXPECT_TRUE(Win::IsWindow(window_->GetSafeHwnd())) << "the program keeps running";
 }
 

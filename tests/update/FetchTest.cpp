@@ -193,8 +193,12 @@ TEST(FetchBounds, EndlessHugeDrippingAndSlowTransfersAreRefusedAndLeaveNoFile) {
               kFetchFailed);
     EXPECT_EQ(report.failure, c.failure);
     EXPECT_TRUE(fs::is_empty(dir.path())) << testing::ListTree(dir.path()).front();
-    if (c.failure == FetchFailure::kTooLarge) EXPECT_LE(delivered, uint64_t{1} << 20);
-    if (std::string(c.what) == "announced too large") EXPECT_EQ(delivered, 0u) << "refused before any data";
+    if (c.failure == FetchFailure::kTooLarge) {
+      EXPECT_LE(delivered, uint64_t{1} << 20);
+    }
+    if (std::string(c.what) == "announced too large") {
+      EXPECT_EQ(delivered, 0u) << "refused before any data";
+    }
   }
 }
 
