@@ -2,7 +2,6 @@
 // menu under /MenuBar (com.canonical.dbusmenu), registered with org.kde.StatusNotifierWatcher
 // whenever one owns that name. Every sd-bus call happens on the tray's thread.
 
-#include <fcntl.h>
 #include <poll.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -11,10 +10,10 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
-#include <thread>
 
 #include "platform/Text.h"
 #include "platform/tray/TrayBackends.h"
+#include "platform/tray/TrayThread.h"
 
 namespace corvid {
 
@@ -32,16 +31,10 @@ std::atomic<int> g_item_counter{0};
 
 }  // namespace
 
-struct StatusNotifierTray::Impl {
-  TrayIconSetup setup;
+struct StatusNotifierTray::Impl : TrayThread {
+  using TrayThread::TrayThread;
   std::function<void(bool)> on_watcher;
   std::string service;  // our well-known name on the bus
-
-  std::thread thread;
-  int wake[2] = {-1, -1};
-  std::atomic<bool> stop{false};
-  std::atomic<bool> want_shown{false};
-  std::atomic<bool> host_present{false};
 
   // Thread-only state.
   sd_bus* bus = nullptr;
@@ -51,15 +44,6 @@ struct StatusNotifierTray::Impl {
   int watcher_reported = -1;  // what on_watcher heard last: -1 nothing yet
   uint32_t menu_revision = 1;
   std::vector<TrayMenuItem> menu_items;
-
-  void Send(const TrayEvent& event) const {
-    if (setup.on_event) setup.on_event(event);
-  }
-
-  void Wake() const {
-    const char c = 0;
-    (void)!write(wake[1], &c, 1);
-  }
 
   void Run();
   bool Connect();
@@ -459,7 +443,7 @@ void Impl::Run() {
       }
       if (r > 0) continue;
     }
-    pollfd fds[2] = {{wake[0], POLLIN, 0}, {bus ? sd_bus_get_fd(bus) : -1, 0, 0}};
+    pollfd fds[2] = {{WakeFd(), POLLIN, 0}, {bus ? sd_bus_get_fd(bus) : -1, 0, 0}};
     if (bus) {
       fds[1].events = static_cast<short>(sd_bus_get_events(bus));
       uint64_t usec = 0;
@@ -471,45 +455,24 @@ void Impl::Run() {
         timeout_ms = static_cast<int>(std::min<uint64_t>(wait_ms, uint64_t(timeout_ms)));
       }
     }
-    if (poll(fds, bus ? 2 : 1, timeout_ms) > 0 && (fds[0].revents & POLLIN)) {
-      char drain[64];
-      (void)!read(wake[0], drain, sizeof drain);
-    }
+    if (poll(fds, bus ? 2 : 1, timeout_ms) > 0 && (fds[0].revents & POLLIN)) DrainWake();
   }
   if (bus && named) sd_bus_release_name(bus, service.c_str());
   Disconnect();
 }
 
 StatusNotifierTray::StatusNotifierTray(TrayIconSetup setup, std::function<void(bool)> on_watcher)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->setup = std::move(setup);
+    : impl_(std::make_unique<Impl>(std::move(setup))) {
   impl_->on_watcher = std::move(on_watcher);
   impl_->service = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++g_item_counter);
-  if (pipe2(impl_->wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
+  impl_->Start([impl = impl_.get()] { impl->Run(); });
 }
 
-StatusNotifierTray::~StatusNotifierTray() {
-  impl_->stop = true;
-  if (impl_->thread.joinable()) {
-    impl_->Wake();
-    impl_->thread.join();
-  }
-  for (const int fd : impl_->wake) {
-    if (fd >= 0) close(fd);
-  }
-}
+StatusNotifierTray::~StatusNotifierTray() = default;
 
-void StatusNotifierTray::Show() {
-  impl_->want_shown = true;
-  impl_->Wake();
-}
+void StatusNotifierTray::Show() { impl_->WantShown(true); }
 
-void StatusNotifierTray::Remove() {
-  impl_->want_shown = false;
-  impl_->host_present = false;  // at once: the owner may hide nothing into it any more
-  impl_->Wake();
-}
+void StatusNotifierTray::Remove() { impl_->WantShown(false); }
 
 bool StatusNotifierTray::HostPresent() const { return impl_->host_present; }
 

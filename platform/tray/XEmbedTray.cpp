@@ -5,15 +5,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 
 #include "platform/Text.h"
 #include "platform/tray/TrayBackends.h"
+#include "platform/tray/TrayThread.h"
 
 namespace corvid {
 
@@ -26,15 +25,10 @@ constexpr long kXEmbedMapped = 1;
 
 }  // namespace
 
-struct XEmbedTray::Impl {
-  TrayIconSetup setup;
+struct XEmbedTray::Impl : TrayThread {
+  using TrayThread::TrayThread;
   std::string display_name;
-  std::thread thread;
-  int wake[2] = {-1, -1};
-  std::atomic<bool> stop{false};
-  std::atomic<bool> want_shown{false};
   std::atomic<bool> standing_by{false};
-  std::atomic<bool> host_present{false};
 
   // Thread-only state.
   bool look_for_tray = true;  // after a wake-up or a tray's announcement
@@ -43,14 +37,6 @@ struct XEmbedTray::Impl {
   Window manager = 0;  // the tray's window
   Window icon = 0;
   Atom selection = 0, opcode = 0, manager_atom = 0, xembed_info = 0;
-
-  void Send(const TrayEvent& event) const {
-    if (setup.on_event) setup.on_event(event);
-  }
-  void Wake() const {
-    const char c = 0;
-    (void)!write(wake[1], &c, 1);
-  }
 
   void Run();
   void Apply();
@@ -191,10 +177,9 @@ void XEmbedTray::Impl::Run() {
       Handle(event);
       Apply();
     }
-    pollfd fds[2] = {{wake[0], POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+    pollfd fds[2] = {{WakeFd(), POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
     if (poll(fds, 2, 1000) > 0 && (fds[0].revents & POLLIN)) {
-      char drain[64];
-      (void)!read(wake[0], drain, sizeof drain);
+      DrainWake();
       look_for_tray = true;
     }
     if (fds[1].revents & (POLLHUP | POLLERR)) break;  // the display went away
@@ -204,36 +189,21 @@ void XEmbedTray::Impl::Run() {
   host_present = false;
 }
 
-XEmbedTray::XEmbedTray(TrayIconSetup setup, std::string display_name) : impl_(std::make_unique<Impl>()) {
-  impl_->setup = std::move(setup);
+XEmbedTray::XEmbedTray(TrayIconSetup setup, std::string display_name)
+    : impl_(std::make_unique<Impl>(std::move(setup))) {
   impl_->display_name = std::move(display_name);
   impl_->display = XOpenDisplay(impl_->display_name.empty() ? nullptr : impl_->display_name.c_str());
-  if (!impl_->display || pipe2(impl_->wake, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
+  if (impl_->display) impl_->Start([impl = impl_.get()] { impl->Run(); });
 }
 
 XEmbedTray::~XEmbedTray() {
-  impl_->stop = true;
-  if (impl_->thread.joinable()) {
-    impl_->Wake();
-    impl_->thread.join();
-  }
-  for (const int fd : impl_->wake) {
-    if (fd >= 0) close(fd);
-  }
+  impl_->Join();  // the thread uses the display to its last moment
   if (impl_->display) XCloseDisplay(impl_->display);
 }
 
-void XEmbedTray::Show() {
-  impl_->want_shown = true;
-  impl_->Wake();
-}
+void XEmbedTray::Show() { impl_->WantShown(true); }
 
-void XEmbedTray::Remove() {
-  impl_->want_shown = false;
-  impl_->host_present = false;  // at once: the owner may hide nothing into it any more
-  impl_->Wake();
-}
+void XEmbedTray::Remove() { impl_->WantShown(false); }
 
 void XEmbedTray::SetStandingBy(bool standing_by) {
   impl_->standing_by = standing_by;
