@@ -272,6 +272,38 @@ TEST_F(CorvidOnXvfbTest, TheCloseButtonEndsWithZeroLeavingTheDatabaseAndTheRepor
   EXPECT_NE(ReadBytes(ReportLog()).find("OUT 00 08 FD"), std::string::npos) << ReadBytes(ReportLog());
 }
 
+TEST_F(CorvidOnXvfbTest, TheFirstCloseAsksOverTheWindowAndTheAnswerIsKept) {
+  SpawnedProcess& corvid = Start();
+  ASSERT_TRUE(Said(1, "scanned")) << ReadBytes(Trace(1));
+  const auto windows = Windows();
+  ASSERT_EQ(windows.size(), 1u);
+  const Geometry g = GeometryOf(windows[0]);
+  // Nothing stored yet: the close asks (clicked again while a task holds the window).
+  std::string question;
+  for (int attempt = 0; attempt < 10 && question.empty(); ++attempt) {
+    Click(g.x + kWidth - 45, g.y + 25);
+    testing::WaitFor([&] {
+      question = RunOn(display_->Name(), "xdotool search --onlyvisible --name '^CloseWindowTipDlg$'");
+      return !question.empty();
+    }, std::chrono::seconds(2));
+  }
+  ASSERT_FALSE(question.empty()) << "the close question shows";
+  constexpr int kQuestionWidth = 360, kQuestionHeight = 200;
+  const Geometry q = GeometryOf(question.substr(0, question.find('\n')));
+  EXPECT_EQ(q.width, kQuestionWidth);
+  EXPECT_EQ(q.height, kQuestionHeight);
+  EXPECT_EQ(q.x, g.x + (kWidth - kQuestionWidth) / 2) << "centred over the main window";
+  EXPECT_EQ(q.y, g.y + (kHeight - kQuestionHeight) / 2);
+  EXPECT_TRUE(corvid.Alive()) << "nothing happens before the answer";
+
+  // "Exit" and apply: the choice is stored and the program ends in order.
+  Click(q.x + 45, q.y + 110);
+  Click(q.x + kQuestionWidth - 70, q.y + kQuestionHeight - 35);
+  EXPECT_TRUE(testing::WaitFor([&] { return !corvid.Alive(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(corvid.ExitStatus(), 0);
+  EXPECT_NE(ReadBytes(Dir() / "config" / kTitle / "registry.ini").find("exit_mode=2"), std::string::npos);
+}
+
 TEST_F(CorvidOnXvfbTest, QuitEndsTheRunningCorvidAndFailsWhenNoneRuns) {
   EXPECT_EQ(Finish({kCorvid, "--quit"}), 1) << "nothing runs yet";
   SpawnedProcess& corvid = Start();
