@@ -236,7 +236,7 @@ void DListBox::ShowEdit() {
     m_editor->SetEndHandler([this](const std::wstring& text, EditEnd how) { OnRenamed(text, how); });
   }
   EditWindowStyle style;
-  style.font = GetTextFontSpec();
+  style.font = GetTitleFont();
   style.textColour = m_textColor;
   style.background = Color::FromCOLORREF(kEditBack);
   m_editIndex = row;
@@ -340,7 +340,7 @@ void DListBox::DrawControl(HDC& dc, CRect clip) {
   if (!visible.IntersectRect(clip, m_rect)) return;
   const int offset = GetScrollOffset().cy;
   const int right = m_vertical->IsVisible() ? m_rect.right - m_thickness : m_rect.right;
-  const Font font = GetTextFontSpec();
+  const Font font = GetTitleFont();
   const DWORD fill = Manager::m_select_color;
   cairo_save(dc);
   cairo_rectangle(dc, visible.left, visible.top, visible.Width(), visible.Height());

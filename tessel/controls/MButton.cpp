@@ -51,7 +51,7 @@ void MButton::DrawState(HDC& cache, const CRect& slice, int state) {
     area.OffsetRect(slice.left, slice.top);
   }
   if (state == 2) area.OffsetRect(1, 1);
-  MRender::DrawString(cache, area, text.c_str(), GetTextFontSpec(), state == 3 ? kDisabledText : m_textColor,
+  MRender::DrawString(cache, area, text.c_str(), GetTitleFont(), state == 3 ? kDisabledText : m_textColor,
                       DT_CENTER, DT_VCENTER);
 }
 

@@ -72,7 +72,7 @@ std::unique_ptr<FontFamily> MControlFont::GetFontFamily(const wchar_t* name) {
   return family ? std::make_unique<FontFamily>(*family) : nullptr;
 }
 
-Font MControlFont::GetTextFontSpec() {
+Font MControlFont::GetTitleFont() {
   Font font{m_fontName, m_fontSize, m_fontStyle};
   if (m_manager)
     if (FontFamily* family = m_manager->FindTempFont(m_fontName.c_str())) font.family = family->GetDescription();
@@ -98,7 +98,7 @@ void MControlFont::DrawSkinFrame(HDC dc, const CRect& dst, int frame, int corner
 void MControlFont::DrawTitle(HDC dc, const CRect& rect, Color colour) {
   const CString title = GetControlTitle();
   if (title.empty()) return;
-  MRender::DrawString(dc, rect, title.c_str(), GetTextFontSpec(), colour, m_halign, m_valign);
+  MRender::DrawString(dc, rect, title.c_str(), GetTitleFont(), colour, m_halign, m_valign);
 }
 
 }  // namespace Tessel

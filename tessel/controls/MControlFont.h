@@ -41,7 +41,7 @@ class MControlFont : public MControl {
   // A copy of the family the window's text uses; null without a manager or family.
   std::unique_ptr<FontFamily> GetFontFamily(const wchar_t* name);
   // The font this control draws its title with (family of the window's font table).
-  Font GetTextFontSpec();
+  Font GetTitleFont();
   HFONT GetGDIFont();
   void ClearGDIFont() { m_gdiFont.reset(); }
 

@@ -73,7 +73,7 @@ void MLevelCtrl::DrawControl(HDC& dc, CRect) {
     }
     if (m_showText)
       MRender::DrawString(cache, CRect(slice.left, slice.top + kSegmentHeight, slice.right, slice.bottom),
-                          GetDisplayText().c_str(), GetTextFontSpec(), m_textColor, DT_CENTER, DT_VCENTER);
+                          GetDisplayText().c_str(), GetTitleFont(), m_textColor, DT_CENTER, DT_VCENTER);
   });
 }
 

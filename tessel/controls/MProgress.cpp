@@ -115,7 +115,7 @@ void MProgress::DrawControl(HDC& dc, CRect) {
       MRender::DrawColor(cache, CRect(area.left, area.bottom - 3, area.left + fill, area.bottom), 0xFFFFE100);
     }
     if (m_showText)
-      MRender::DrawString(cache, area, GetDisplayText().c_str(), GetTextFontSpec(), m_textColor, DT_CENTER, DT_VCENTER);
+      MRender::DrawString(cache, area, GetDisplayText().c_str(), GetTitleFont(), m_textColor, DT_CENTER, DT_VCENTER);
   });
 }
 

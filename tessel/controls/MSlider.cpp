@@ -198,7 +198,7 @@ void MSlider::DrawControl(HDC& dc, CRect) {
                              state * m_thumbFrameWidth, 0, m_thumbFrameWidth, m_thumbFrameHeight);
         if (m_showText)
           MRender::DrawString(cache, CRect(x, row.bottom - kValueStripHeight, row.right, row.bottom), GetDisplayText().c_str(),
-                              GetTextFontSpec(), m_textColor, DT_CENTER, DT_VCENTER);
+                              GetTitleFont(), m_textColor, DT_CENTER, DT_VCENTER);
       },
       true);
 }

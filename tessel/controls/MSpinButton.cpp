@@ -81,7 +81,7 @@ int MSpinButton::OnControlKeyDown(UINT vk, UINT repeat, UINT modifier) {
 void MSpinButton::DrawControl(HDC& dc, CRect) {
   DrawFromCache(dc, 1, 0, [&](HDC& cache, const CRect& slice, int) {
     CRect text(slice.left + 4, slice.top, slice.right - kButtonWidth - 2, slice.bottom);
-    MRender::DrawString(cache, text, std::to_wstring(m_value).c_str(), GetTextFontSpec(), m_textColor, m_halign,
+    MRender::DrawString(cache, text, std::to_wstring(m_value).c_str(), GetTitleFont(), m_textColor, m_halign,
                         m_valign);
   });
 }

@@ -131,7 +131,7 @@ void MenuItem::DrawState(HDC& cache, const CRect& slice, int state) {
     }
   }
   if (m_title.empty()) return;
-  const Font font = GetTextFontSpec();
+  const Font font = GetTitleFont();
   CRect text(textLeft, slice.top, m_checkable ? checkArea.left : slice.right - 4, slice.bottom);
   MRender::DrawTextW(cache, text, m_title.c_str(), colour.ToCOLORREF(), &font,
                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_WORD_ELLIPSIS);

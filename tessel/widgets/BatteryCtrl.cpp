@@ -100,7 +100,7 @@ void BatteryCtrl::DrawControl(HDC& dc, CRect) {
       const int outlineHeight = m_outline ? m_outline->GetHeight() : slice.Height();
       const CRect over(slice.left, slice.top, slice.left + (outlineWidth ? outlineWidth : slice.Width()),
                        slice.top + outlineHeight);
-      MRender::DrawString(cache, over, title.c_str(), GetTextFontSpec(), m_textColor, DT_CENTER, DT_VCENTER);
+      MRender::DrawString(cache, over, title.c_str(), GetTitleFont(), m_textColor, DT_CENTER, DT_VCENTER);
     }
   });
 }

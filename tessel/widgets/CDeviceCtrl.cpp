@@ -116,7 +116,7 @@ int CDeviceCtrl::RowAt(CPoint pt) const {
 
 void CDeviceCtrl::DrawControl(HDC& dc, CRect) {
   DrawFromCache(dc, 1, 0, [this](HDC& cache, const CRect& slice, int) {
-    const Font font = GetTextFontSpec();
+    const Font font = GetTitleFont();
     std::lock_guard<std::mutex> g(m_itemLock);
     const std::vector<int> rows = RowOrderLocked();
     for (size_t r = 0; r < rows.size(); ++r) {

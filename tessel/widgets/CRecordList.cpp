@@ -41,7 +41,7 @@ class EditWindowDelayEditor : public RecordDelayEditor {
   }
   void Open(CRect rect, const CString& text) override {
     EditWindowStyle style;
-    style.font = m_list->GetTextFontSpec();
+    style.font = m_list->GetTitleFont();
     style.textColour = kEditorForeground;
     style.background = kEditorBackground;
     style.limit = CRecordList::kDelayChars;
@@ -213,7 +213,7 @@ LONG CRecordList::OnMessage(UINT id, UINT code, UINT, LONG) {
 void CRecordList::DrawControl(HDC& dc, CRect) {
   DrawFromCache(dc, 1, 0, [this](HDC& cache, const CRect& slice, int) {
     const int h = m_rowHeight, c = GetContentOffset();
-    const Font font = GetTextFontSpec();
+    const Font font = GetTitleFont();
     const DWORD outline = Manager::GetSelectColor();
     std::lock_guard<std::mutex> g(m_itemLock);
     const int count = static_cast<int>(m_items.size());

@@ -127,7 +127,7 @@ void DPIControl::DrawControl(HDC& dc, CRect) {
     }
     CRect value = GetTextRect();
     value.OffsetRect(slice.left - m_rect.left, slice.top - m_rect.top);
-    MRender::DrawString(cache, value, std::to_wstring(m_value).c_str(), GetTextFontSpec(),
+    MRender::DrawString(cache, value, std::to_wstring(m_value).c_str(), GetTitleFont(),
                         selected ? kSelectedValue : kValue, DT_CENTER, DT_VCENTER);
   });
 }

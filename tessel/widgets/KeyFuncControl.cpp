@@ -174,7 +174,7 @@ int KeyFuncControl::TileAt(CPoint pt) const {
 
 void KeyFuncControl::DrawControl(HDC& dc, CRect) {
   DrawFromCache(dc, 1, 0, [this](HDC& cache, const CRect& slice, int) {
-    const Font font = GetTextFontSpec();
+    const Font font = GetTitleFont();
     const DWORD select = Manager::GetSelectColor();
     std::lock_guard<std::mutex> g(m_itemLock);
     for (size_t i = 0; i < m_items.size(); ++i) {

@@ -295,7 +295,7 @@ void KeyboardCtrl::DrawControl(HDC& dc, CRect) {
 void KeyboardCtrl::DrawKeys(HDC dc, int ox, int oy) {
   std::lock_guard<std::mutex> g(m_itemLock);
   if (m_mode == kTiles) {
-    Font font = GetTextFontSpec();
+    Font font = GetTitleFont();
     font.size = static_cast<int>(10 * m_scale);
     for (const auto& k : m_keys) {
       CRect r = k->rect;

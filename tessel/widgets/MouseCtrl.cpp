@@ -118,7 +118,7 @@ int MouseCtrl::HitTest(CPoint local) const {
 
 void MouseCtrl::DrawControl(HDC& dc, CRect) {
   DrawFromCache(dc, 1, 0, [this](HDC& cache, const CRect& slice, int) {
-    Font font = GetTextFontSpec();
+    Font font = GetTitleFont();
     font.size = std::max(1, Scaled(font.size, m_scale));
     std::lock_guard<std::mutex> g(m_itemLock);
     for (size_t i = 0; i < m_items.size(); ++i) {

@@ -114,7 +114,7 @@ int MouseKeyCtrl::HitTest(CPoint local) const {
 
 void MouseKeyCtrl::DrawControl(HDC& dc, CRect) {
   DrawFromCache(dc, 1, 0, [this](HDC& cache, const CRect& slice, int) {
-    const Font font = GetTextFontSpec();
+    const Font font = GetTitleFont();
     const DWORD select = Manager::GetSelectColor();
     const int nameLeft = static_cast<int>(std::lround(10 * m_scale));
     const int nameWidth = static_cast<int>(std::lround(70 * m_scale));

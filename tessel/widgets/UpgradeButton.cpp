@@ -33,7 +33,7 @@ void UpgradeButton::DrawState(HDC& cache, const CRect& slice, int state) {
   if (!m_status) return;
   const CRect badge(slice.right - kBadgeSize, slice.top, slice.right, slice.top + kBadgeSize);
   MRender::DrawEllipse(cache, badge, kBadge, 0, true, kBadge);
-  Font font = GetTextFontSpec();
+  Font font = GetTitleFont();
   font.size = kBadgeFont;
   MRender::DrawString(cache, badge, L"1", font, m_textColor, DT_CENTER, DT_VCENTER);
 }
