@@ -3,7 +3,6 @@
 // file, a private Xvfb server, xdotool commands, and screenshots read back as PNGs. The
 // fixture skips when Xvfb, xdotool or ImageMagick's import is not installed.
 
-#include <cairo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "XOutsider.h"
+#include "support/XScreen.h"
 
 extern char** environ;
 
@@ -117,47 +117,10 @@ class Process {
   int exitStatus_ = -1;
 };
 
-// Runs a short command with the display set and answers its standard output.
-inline std::string RunOn(const std::string& display, const std::string& command) {
-  const std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(full.c_str(), "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
-}
-
-struct Png {
-  cairo_surface_t* surface = nullptr;
-  explicit Png(const std::string& path) {
-    surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(surface);
-      surface = nullptr;
-    }
-  }
-  ~Png() {
-    if (surface) cairo_surface_destroy(surface);
-  }
-  int Width() const { return surface ? cairo_image_surface_get_width(surface) : 0; }
-  int Height() const { return surface ? cairo_image_surface_get_height(surface) : 0; }
-  // 0xRRGGBB; the pictures compared here are opaque where they are sampled.
-  uint32_t Rgb(int x, int y) const { return Argb(x, y) & 0xFFFFFF; }
-  uint32_t Argb(int x, int y) const {
-    cairo_surface_flush(surface);
-    const auto* row = cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-  }
-};
-
-inline bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
-  for (int shift = 0; shift < 24; shift += 8)
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
-      return false;
-  return true;
-}
+using corvid::testing::Near;
+using corvid::testing::Png;
+using corvid::testing::RunOn;
+using Geometry = corvid::testing::WindowGeometry;
 
 // Points of the gallery where only the background image shows: the logo, the accent line
 // under the header, the sidebar, and the honeycomb. The pointer (Xvfb puts it in the middle
@@ -240,22 +203,8 @@ class GalleryOnXvfbTest : public ::testing::Test {
     });
     return id.substr(0, id.find('\n'));
   }
-  struct Geometry {
-    int x = -1, y = -1, width = 0, height = 0;
-  };
-  Geometry GeometryOf(const std::string& id) {
-    const std::string text = RunOn(display_, "xdotool getwindowgeometry " + id);
-    std::smatch m;
-    Geometry g;
-    if (std::regex_search(text, m, std::regex(R"(Position: (-?\d+),(-?\d+))")))
-      g.x = std::stoi(m[1]), g.y = std::stoi(m[2]);
-    if (std::regex_search(text, m, std::regex(R"(Geometry: (\d+)x(\d+))")))
-      g.width = std::stoi(m[1]), g.height = std::stoi(m[2]);
-    return g;
-  }
-  void Click(int x, int y) {
-    RunOn(display_, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-  }
+  Geometry GeometryOf(const std::string& id) { return corvid::testing::GeometryOf(display_, id); }
+  void Click(int x, int y) { corvid::testing::ClickAt(display_, x, y); }
   void MoveTo(int x, int y) { RunOn(display_, "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
   // Whether a window with exactly this title is mapped and viewable, waited for.
   bool Shown(const std::string& title, bool shown = true) {
