@@ -208,13 +208,26 @@ TEST_F(KeyFieldAndProfileFilesTest, TheKeyboardIsNotKeptOnceTheEditIsOver) {
   EXPECT_EQ(page_->KeyFieldKey().value, 0) << "a key after the edit is no key of the field";
   EXPECT_EQ(std::wstring(field_->GetEditText()), L"");
 
-  // Another control of the page gives the keyboard back as well, before its own work.
-  OpenKeyField();
-  field_->HideEdit();
-  Pump();
-  ASSERT_TRUE(grab_.Grabbed());
-  Notify(MouseKeysPage::kButtonList, kCodePress, 0);
-  EXPECT_FALSE(grab_.Grabbed());
+  // Any other control of the window gives the keyboard back as well, before its own work.
+  const struct {
+    const char* what;
+    uint32_t id, code;
+    int32_t wParam;
+  } elsewhere[] = {
+      {"a row of the button list", MouseKeysPage::kButtonList, kCodePress, kForwardRow},
+      {"the macro tab", kIdMouseTabs, kCodeClick, 2},
+  };
+  for (const auto& e : elsewhere) {
+    Notify(kIdMouseTabs, kCodeClick, 1);  // the mouse keys page
+    ForwardAsKey();
+    OpenKeyField();
+    field_->HideEdit();
+    Pump();
+    ASSERT_TRUE(grab_.Grabbed()) << e.what;
+    Notify(e.id, e.code, e.wParam);
+    EXPECT_FALSE(grab_.Grabbed()) << e.what;
+  }
+  Notify(kIdMouseTabs, kCodeClick, 1);
 
   // The field's own end (code 29) gives it back too.
   ForwardAsKey();

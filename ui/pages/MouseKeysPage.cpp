@@ -76,13 +76,14 @@ bool Stored(OperationStatus status) {
 
 std::span<const ControlRow> MouseKeysPage::Rows() const { return kMouseKeysRows; }
 
-bool MouseKeysPage::Handle(const Notification& n) {
-  // The field's editor may have closed without telling (its text as it was): whatever the
-  // user does next on the page, the keyboard is not kept for it.
+bool MouseKeysPage::Handle(const Notification& n) { return Dispatch<MouseKeysPage>(*this, kMouseKeysHandlers, n); }
+
+// The field's editor may have closed without telling (its text as it was): whatever the user
+// does next in the window, the keyboard is not kept for it.
+void MouseKeysPage::BeforeNotification(const Notification& n) {
   if (n.id != kKeyField && host_.Capture().Mode() == CaptureMode::kKeyField && host_.Capture().KeyboardHeld() &&
       !KeyFieldEditing())
     host_.Capture().StopKeyField();
-  return Dispatch<MouseKeysPage>(*this, kMouseKeysHandlers, n);
 }
 
 void MouseKeysPage::Built() {

@@ -67,6 +67,7 @@ class MouseKeysPage final : public PageController {
   uint32_t ContainerId() const override { return kPageMouseKeys; }
   std::span<const ControlRow> Rows() const override;
   bool Handle(const Notification& n) override;
+  void BeforeNotification(const Notification& n) override;
   void Reload(PageReload reload) override;
   void Built() override;
 
