@@ -17,6 +17,8 @@
 #include "core/ProfileOperations.h"
 #include "support/TempDir.h"
 #include "platform/keyboard/KeyboardGrab.h"
+#include "keys/LinuxKeys.h"
+#include "tessel/controls/MEdit.h"
 #include "tessel/window/HeadlessBackend.h"
 #include "ui/KeyCapture.h"
 #include "ui/pages/Pages.h"
@@ -34,18 +36,20 @@ class BenchHost final : public PageHost {
   void OnDeviceChosen() override {}
   int ShowMessage(const std::wstring&, const std::wstring&, int) override { return 2; }
   std::optional<int> ChooseDpiColour() override { return 3; }
-  // The macro page's needs; these pages do not capture keys or choose files.
+  // The key field's capture; every file dialog answers one profile file.
   KeyCapture& Capture() override { return capture_; }
   unsigned ShowMessage(int, int, int) override { return 2; }
-  std::optional<std::wstring> ChooseFile(const FileChoice&) override { return std::nullopt; }
+  std::optional<std::wstring> ChooseFile(const FileChoice&) override { return file; }
   void WaitForTask(int32_t) override {}
   void ReloadPage(PageReload) override {}
   void RunLater(std::function<void()> call) override { call(); }
 
+  HeadlessKeyboardGrab grab;
+  std::wstring file;
+
  private:
   DeviceSession& session_;
-  HeadlessKeyboardGrab grab_;
-  KeyCapture capture_{grab_, session_.Store(), [](int, int) {}};
+  KeyCapture capture_{grab, session_.Store(), [](int, int) {}};
 };
 
 struct Pages {
@@ -61,6 +65,7 @@ struct Pages {
     while (ListProfiles(*session).empty() && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     host = std::make_unique<BenchHost>(*session);
+    host->file = (dir.path() / "profile.xml").wstring();
     dialog = std::make_unique<Tessel::MDialog>();
     dialog->Create(nullptr, L"pages", 0x96000000u, 0, Tessel::CRect(0, 0, 1200, 720));
     keys = Build<MouseKeysPage>();
@@ -135,6 +140,31 @@ BENCHMARK_CAPTURE(RunHandler, assign, [](Pages& p, int i) {
   p.keys->Handle(Note(MK::kFunctionType, kCodeClick, 3));
   p.keys->Handle(Note(MK::kFunctionValue, kCodeClick, i % 2));
   p.keys->Handle(Note(MK::kAssign, kCodeClick));
+})->Unit(benchmark::kMillisecond);
+// The key field of button 212: its editor opens (the keyboard is taken), a key arrives, is
+// shown and ends the edit (the keyboard is given back).
+BENCHMARK_CAPTURE(RunHandler, key_field, [](Pages& p, int i) {
+  if (!p.keys->KeyFieldShown()) {
+    p.keys->Handle(Note(MK::kButtonList, kCodePress, 4));
+    p.keys->Handle(Note(MK::kFunctionType, kCodeClick, 1));
+  }
+  if (auto* field = dynamic_cast<Tessel::MEdit*>(p.keys->Find(MK::kKeyField))) field->ShowEdit();
+  p.keys->Handle(Note(MK::kKeyField, MK::kCodeEditStarted));
+  p.host->grab.Type(GrabbedKey{false, static_cast<uint32_t>(30 + i % 10) + kXKeycodeOffset, 0});
+})->Unit(benchmark::kMillisecond);
+// The profile's buttons written to a file, and read back (stored, the button page shown
+// again, task 14 queued).
+BENCHMARK_CAPTURE(RunHandler, profile_export, [](Pages& p, int) {
+  p.keys->Handle(Note(MK::kExportProfile, kCodeClick));
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunHandler, profile_import, [](Pages& p, int i) {
+  if (i == 0) {  // a file with a button in it
+    p.keys->Handle(Note(MK::kButtonList, kCodePress, 4));
+    p.keys->Handle(Note(MK::kFunctionType, kCodeClick, 3));
+    p.keys->Handle(Note(MK::kAssign, kCodeClick));
+    p.keys->Handle(Note(MK::kExportProfile, kCodeClick));
+  }
+  p.keys->Handle(Note(MK::kImportProfile, kCodeClick));
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RunHandler, profile_list, [](Pages& p, int i) {
   p.keys->Handle(Note(MK::kProfileList, kCodeClick, i % 3));

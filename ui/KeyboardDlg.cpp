@@ -339,6 +339,7 @@ MControl* KeyboardDlg::TabBar(TabFamily family) const {
 
 LONG KeyboardDlg::OnMessage(UINT id, UINT code, UINT wParam, LONG lParam) {
   const Notification n{id, code, wParam, static_cast<int32_t>(lParam)};
+  for (auto& page : pages_) page->BeforeNotification(n);
   if (Dispatch<KeyboardDlg>(*this, kFrameHandlers, n)) return 0;
   for (auto& page : pages_)
     if (page->Find(id) && page->Handle(n)) return 1;

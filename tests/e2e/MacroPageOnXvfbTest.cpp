@@ -1,9 +1,14 @@
 // The macro page of the real Corvid on its own Xvfb display: a macro made with the new-macro
 // button and recorded from keys typed with xdotool (its rows and delays read back from the
 // settings database), exported to the path the file dialog is given, and imported into a
-// fresh user's Corvid, whose database then holds the same macro.
+// fresh user's Corvid, whose database then holds the same macro. The recorded macro is then
+// bound to a button on the mouse keys page (the mouse receives it as six macro blocks), and
+// the profile exported there is imported by another fresh user, who ends with the same
+// button and macro rows.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -48,6 +53,16 @@ constexpr Spot kImport{405, 212};
 constexpr Spot kExport{525, 212};
 constexpr Spot kStartStop{950, 674};
 constexpr Spot kClose{kWidth - 45, 25};
+// The mouse keys page: its tab, the profile import and export buttons, the fifth row of the
+// button list (forward, 212), the function type and value boxes, the assign button.
+constexpr Spot kMouseKeysTab{31, 60 + 60 * 1 + 30};
+constexpr Spot kImportProfile{100, 75};
+constexpr Spot kExportProfile{150, 75};
+constexpr Spot kForwardRow{530, 459 + 4 * 32 + 13};
+constexpr Spot kTypeBox{830, 514};
+constexpr Spot kValueBox{830, 564};
+constexpr Spot kAssign{910, 669};
+constexpr int kMacroTypeRow = 2;  // mouse function, keyboard key, macro, media, shortcut
 
 // One row per event: record_index, type, value, delay_time, desc.
 using Rows = std::vector<std::vector<std::string>>;
@@ -76,6 +91,51 @@ Rows Query(const fs::path& database, const std::string& sql) {
 const char kEventsQuery[] =
     "SELECT record_index, type, value, delay_time, desc FROM t_macrorecord ORDER BY macro_id, record_index";
 const char kMacrosQuery[] = "SELECT name, play_times, delay_type, delay_time, loop_type FROM t_macro_data";
+const char kButtonsQuery[] =
+    "SELECT profile, fn_layer, key_code, macro_type, macro_value, macro_desc FROM t_mousekey_macro_data ORDER BY "
+    "profile, key_code";
+
+// The delay byte of a macro event: release flag, unit (10, 50, 100 or 1000 ms) and count.
+int DelayByte(int delay, bool release) {
+  delay = std::min(delay, 31000);
+  int unit = 0, count = 1;
+  if (delay <= 10) unit = 0, count = 1;
+  else if (delay <= 310) unit = 0, count = delay / 10;
+  else if (delay <= 1550) unit = 1, count = delay / 50;
+  else if (delay <= 3100) unit = 2, count = delay / 100;
+  else unit = 3, count = delay / 1000;
+  const int byte = (release ? 0x80 : 0) + unit * 0x20 + count;
+  return byte <= 1 ? 1 : byte;
+}
+
+// The six wired macro block reports (F0 to F5) of a macro on `button`: profile with the loop
+// type, button, play count, event count, then key code and delay byte per event; 23 image
+// bytes a block.
+std::vector<std::string> MacroBlockLines(int profile, int loop_type, int button, int play_times,
+                                         const std::vector<std::pair<int, int>>& events) {
+  std::vector<int> image(6 * 23, 0);
+  image[0] = profile | loop_type;
+  image[1] = button;
+  image[2] = play_times;
+  image[3] = static_cast<int>(events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    image[4 + 2 * i] = events[i].first;
+    image[5 + 2 * i] = events[i].second;
+  }
+  std::vector<std::string> lines;
+  for (int block = 0; block < 6; ++block) {
+    char line[16];
+    std::snprintf(line, sizeof line, "OUT 00 08 F%d", block);
+    std::string text = line;
+    for (int i = 0; i < 23; ++i) {
+      std::snprintf(line, sizeof line, " %02X", image[block * 23 + i]);
+      text += line;
+    }
+    for (int i = 3 + 23; i < 65; ++i) text += " 00";
+    lines.push_back(text);
+  }
+  return lines;
+}
 
 // A user of its own: home, configuration and documents folders.
 class User {
@@ -167,6 +227,25 @@ class MacroPageOnXvfb : public ::testing::Test {
     image->f.destroy_image(image);
     return pixels;
   }
+  // A window titled `title` is on screen.
+  bool Shows(const std::string& title) {
+    std::string out;
+    if (FILE* p = popen(("DISPLAY=" + display_->Name() + " xdotool search --onlyvisible --name '" + title +
+                         "' 2>/dev/null").c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, p)) out += buffer;
+      pclose(p);
+    }
+    return !out.empty();
+  }
+  // Opens a combo box's list and clicks its row `row` (rows of 30 pixels, 6 pixels inside a
+  // list that opens 2 pixels below the box); false when the list did not open.
+  bool ChooseFromList(Spot box, int row) {
+    Click(box);
+    if (!testing::WaitFor([&] { return Shows("^ComboWnd$"); }, std::chrono::seconds(2))) return false;
+    Click({box.x, box.y + 15 + 2 + 6 + 30 * row + 15});
+    return testing::WaitFor([&] { return !Shows("^ComboWnd$"); }, std::chrono::seconds(2));
+  }
   void Close(const User& user) {
     testing::StoreExitOnClose(user.Trace().parent_path() / "config" / "Ardenza V4 Max Gaming Mouse(209)" / "registry.ini");
     ASSERT_TRUE(ClickUntil({kClose}, [&] { return !corvid_->Alive(); })) << ReadBytes(user.Trace());
@@ -220,16 +299,71 @@ TEST_F(MacroPageOnXvfb, ARecordedMacroIsStoredWithItsPausesAndTravelsToAnotherUs
   ASSERT_TRUE(ClickUntil({kExport}, [&] { return ReadBytes(file).find("</") != std::string::npos; })) << file;
   EXPECT_EQ(ReadBytes(file).rfind(kDeclaration, 0), 0u);
   const Rows macros = Query(first.Database(), kMacrosQuery);
+  // The file dialog answers one path: the macro file moves aside for the profile file.
+  const fs::path macro_file = file.parent_path() / "macro.xml";
+  fs::copy_file(file, macro_file, fs::copy_options::overwrite_existing);
+
+  // The macro on the forward button: the macro type, the only macro, assign. The window
+  // drops clicks while the mouse takes a task, so the whole choice is made again until the
+  // button's row is stored.
+  const Rows macro_ids = Query(first.Database(), "SELECT macro_id, name, play_times, loop_type FROM t_macro_data");
+  ASSERT_EQ(macro_ids.size(), 1u);
+  const std::string macro_id = macro_ids[0][0], macro_name = macro_ids[0][1];
+  const Rows bound = {{"1", "0", "212", "3", macro_id, macro_name}};
+  bool assigned = false;
+  for (int attempt = 0; attempt < 8 && !assigned; ++attempt) {
+    Click(kMouseKeysTab);
+    Click(kForwardRow);
+    if (!ChooseFromList(kTypeBox, kMacroTypeRow) || !ChooseFromList(kValueBox, 0)) continue;
+    Click(kAssign);
+    assigned = testing::WaitFor([&] { return Query(first.Database(), kButtonsQuery) == bound; }, std::chrono::seconds(3));
+  }
+  ASSERT_TRUE(assigned) << Query(first.Database(), kButtonsQuery).size();
+
+  // The profile file (button 510) holds the binding and the macro.
+  ASSERT_TRUE(ClickUntil({kMouseKeysTab, kExportProfile},
+                         [&] { return ReadBytes(file).find("</profile>") != std::string::npos; }))
+      << ReadBytes(file);
+  EXPECT_EQ(ReadBytes(file).rfind(kDeclaration, 0), 0u);
+  const Rows buttons = Query(first.Database(), kButtonsQuery);
   Close(first);
+
+  // The mouse received the macro as its six blocks, computed here from the stored rows.
+  std::vector<std::pair<int, int>> encoded;
+  for (const auto& event : events) {
+    const bool release = event[1] == "3";
+    // The stored value is the letter's virtual key; the mouse takes its keyboard usage (A is 4).
+    encoded.emplace_back(std::stoi(event[2]) - 'A' + 0x04, DelayByte(std::stoi(event[3]), release));
+  }
+  const std::vector<std::string> blocks =
+      MacroBlockLines(1, std::stoi(macro_ids[0][3]), 212, std::stoi(macro_ids[0][2]), encoded);
+  const std::string log = ReadBytes(first.ReportLog());
+  size_t at = 0;
+  for (const std::string& line : blocks) {
+    const size_t found = log.find(line, at);
+    EXPECT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line << "\n" << log;
+    if (found != std::string::npos) at = found + line.size();
+  }
 
   // A fresh user imports the file and has the same macro.
   User second;
-  Start(second, file);
+  Start(second, macro_file);
   ASSERT_TRUE(ClickUntil({kMacroTab, kImport}, [&] { return Query(second.Database(), kEventsQuery).size() == 4; }))
       << ReadBytes(second.Trace());
   EXPECT_EQ(Query(second.Database(), kEventsQuery), events);
   EXPECT_EQ(Query(second.Database(), kMacrosQuery), macros);
   Close(second);
+
+  // Another fresh user imports the profile file (button 509): the same button row, bound to
+  // the same macro with the same events.
+  User third;
+  Start(third, file);
+  ASSERT_TRUE(ClickUntil({kMouseKeysTab, kImportProfile}, [&] { return !Query(third.Database(), kButtonsQuery).empty(); }))
+      << ReadBytes(third.Trace());
+  EXPECT_EQ(Query(third.Database(), kButtonsQuery), buttons);
+  EXPECT_EQ(Query(third.Database(), kEventsQuery), events);
+  EXPECT_EQ(Query(third.Database(), kMacrosQuery), macros);
+  Close(third);
 }
 
 }  // namespace

@@ -124,6 +124,62 @@ class PagesOnXvfbTest : public ::testing::Test {
     return false;
   }
 
+  // Starts Corvid with the virtual mouse and waits for its first scan, its window and the
+  // stored profiles.
+  void Launch() {
+    corvid_ = std::make_unique<SpawnedProcess>();
+    ASSERT_TRUE(corvid_->Spawn({kCorvid, "--virtual-mouse", "--report-log", ReportLog().string(), "--trace"},
+                               {"DISPLAY=" + display_->Name()}, Trace().string()));
+    ASSERT_TRUE(Becomes([&] { return ReadBytes(Trace()).find("scanned\n") != std::string::npos; })) << ReadBytes(Trace());
+    const auto main = WindowAt("^" + std::regex_replace(kProduct, std::regex(R"([()])"), R"(\$&)") + "$");
+    ASSERT_TRUE(main);
+    std::tie(x0_, y0_) = *main;
+    ASSERT_TRUE(Becomes([&] { return Query(Database(), "SELECT COUNT(*) FROM t_profile_data") == "3"; }));
+  }
+  // Closes the window (answering the close question with "exit" beforehand) and reads the
+  // report log it leaves. A reload may still hold the window: the close is clicked until it ends.
+  std::string CloseAndReadLog() {
+    testing::StoreExitOnClose(SettingsFile());
+    for (int attempt = 0; attempt < 10 && corvid_->Alive(); ++attempt) {
+      Click(1200 - 45, 25);
+      testing::WaitFor([&] { return !corvid_->Alive(); }, std::chrono::seconds(2));
+    }
+    return ReadBytes(ReportLog());
+  }
+  static void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+      const size_t found = log.find(line, at);
+      EXPECT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line << "\n" << log;
+      if (found != std::string::npos) at = found + line.size();
+    }
+  }
+  static std::string Hex(int v) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", v);
+    return text;
+  }
+
+  // The mouse keys page: the fifth row of the button list (forward, 212), the function type
+  // box, the value box (where the key field shows for a key), the assign button.
+  struct Spot {
+    int x, y;
+  };
+  static constexpr Spot kForwardRow{530, 459 + 4 * 32 + 13};
+  static constexpr Spot kTypeBox{830, 514};
+  static constexpr Spot kValueBox{830, 564};
+  static constexpr Spot kAssign{910, 669};
+  // Opens a combo box's list and clicks its row `row` (rows of 30 pixels, 6 pixels inside a
+  // list that opens 2 pixels below the box); false when the list did not open.
+  bool ChooseFromList(Spot box, int row) {
+    Click(box.x, box.y);
+    if (!testing::WaitFor([&] { return WindowAt("^ComboWnd$").has_value(); }, std::chrono::seconds(2))) return false;
+    Click(box.x, box.y + 15 + 2 + 6 + 30 * row + 15);
+    return testing::WaitFor([&] { return !WindowAt("^ComboWnd$").has_value(); }, std::chrono::seconds(2));
+  }
+  // The key field's editor is a window of its own while it is open.
+  bool EditorOpen() { return WindowAt("^Edit Window$").has_value(); }
+
   IsolatedHome home_;
   std::unique_ptr<XvfbDisplay> display_;
   std::unique_ptr<SpawnedProcess> corvid_;
@@ -131,14 +187,8 @@ class PagesOnXvfbTest : public ::testing::Test {
 };
 
 TEST_F(PagesOnXvfbTest, RateDpiColourProfileAndRestoreAreStoredAndSent) {
-  corvid_ = std::make_unique<SpawnedProcess>();
-  ASSERT_TRUE(corvid_->Spawn({kCorvid, "--virtual-mouse", "--report-log", ReportLog().string(), "--trace"},
-                             {"DISPLAY=" + display_->Name()}, Trace().string()));
-  ASSERT_TRUE(Becomes([&] { return ReadBytes(Trace()).find("scanned\n") != std::string::npos; })) << ReadBytes(Trace());
-  const auto main = WindowAt("^" + std::regex_replace(kProduct, std::regex(R"([()])"), R"(\$&)") + "$");
-  ASSERT_TRUE(main);
-  std::tie(x0_, y0_) = *main;
-  ASSERT_TRUE(Becomes([&] { return Query(Database(), "SELECT COUNT(*) FROM t_profile_data") == "3"; }));
+  Launch();
+  if (HasFatalFailure()) return;
 
   // Performance page (tab 3): the 500 Hz radio stores code 2 and sends it.
   ASSERT_TRUE(ClickUntil(3, 150, 240, [&] { return Config("report_rate") == "2"; })) << Config("report_rate");
@@ -183,35 +233,69 @@ TEST_F(PagesOnXvfbTest, RateDpiColourProfileAndRestoreAreStoredAndSent) {
       << ReadBytes(SettingsFile());
 
   // Closing writes the report log (the restore made the close ask again: answered "exit").
-  testing::StoreExitOnClose(SettingsFile());
-  // The restore's reloads may still hold the window: the close is clicked until it ends.
-  bool ended = false;
-  for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
-    Click(1200 - 45, 25);
-    ended = testing::WaitFor([&] { return !corvid_->Alive(); }, std::chrono::seconds(2));
-  }
-  ASSERT_TRUE(ended) << ReadBytes(Trace());
-  const std::string log = ReadBytes(ReportLog());
-  const auto hex = [](int v) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", v);
-    return std::string(text);
-  };
+  const std::string log = CloseAndReadLog();
+  ASSERT_FALSE(corvid_->Alive()) << ReadBytes(Trace());
   // The reports of the steps, in order (the scan's status queries come between them); a
   // level goes as its number, its colour's index, its DPI step and its colour.
   const std::vector<std::string> in_order = {
       ReportLine("00 08 F8 02"),
-      "OUT 00 08 F9 0" + level + " " + hex(std::stoi(colour_index)) + " " + hex(dpi / 100 - 1),
-      "OUT 00 08 F9 04 03 " + hex(level5_dpi / 100 - 1) + " FF FF 00",
+      "OUT 00 08 F9 0" + level + " " + Hex(std::stoi(colour_index)) + " " + Hex(dpi / 100 - 1),
+      "OUT 00 08 F9 04 03 " + Hex(level5_dpi / 100 - 1) + " FF FF 00",
       ReportLine("00 08 F7 02"),
       ReportLine("00 08 FB"),
   };
-  size_t at = 0;
-  for (const std::string& line : in_order) {
-    const size_t found = log.find(line, at);
-    EXPECT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line << "\n" << log;
-    if (found != std::string::npos) at = found + line.size();
-  }
+  ExpectInOrder(log, in_order);
+}
+
+// The mouse keys page: the forward button gets the key F through the key field (its editor
+// holds the keyboard until a key is typed) and then the media function "Stop" through the
+// type and value boxes' lists. Each is stored for the active profile and sent as the button
+// command: profile, button code 0xD4, and the function code (the key's keyboard usage 0x09,
+// the media code 0xEC).
+TEST_F(PagesOnXvfbTest, AKeyAndAMediaFunctionAreAssignedThroughTheKeyFieldAndTheBoxes) {
+  Launch();
+  if (HasFatalFailure()) return;
+  const auto forward = [&] {
+    return Query(Database(), "SELECT macro_type || ' ' || macro_value || ' ' || macro_desc FROM t_mousekey_macro_data "
+                             "WHERE key_code = 212 AND profile = (SELECT profile FROM t_profile_data WHERE status = 1)");
+  };
+  // A whole assignment is made again until it is stored: the window drops clicks while the
+  // mouse takes a task, and a dropped click leaves a list or the editor in between.
+  // `stored`: how the row begins (type, value, and the key's name).
+  const auto assign = [&](const std::function<bool()>& choose, const std::string& stored) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      Tab(1);
+      Click(kForwardRow.x, kForwardRow.y);
+      if (!choose()) continue;
+      Click(kAssign.x, kAssign.y);
+      if (testing::WaitFor([&] { return forward().rfind(stored, 0) == 0; }, std::chrono::seconds(3))) return true;
+    }
+    return false;
+  };
+
+  ASSERT_TRUE(assign(
+      [&] {
+        if (!ChooseFromList(kTypeBox, 1)) return false;  // the keyboard key
+        Click(kValueBox.x, kValueBox.y);  // the key field, in the value box's place
+        if (!testing::WaitFor([&] { return EditorOpen(); }, std::chrono::seconds(2))) return false;
+        Run("xdotool key f");
+        // The key ends the edit: the editor closes only once the key was taken.
+        return testing::WaitFor([&] { return !EditorOpen(); }, std::chrono::seconds(2));
+      },
+      "2 9 F"))
+      << forward();
+
+  ASSERT_TRUE(assign(
+      [&] {
+        return ChooseFromList(kTypeBox, 3) &&  // the media functions
+               ChooseFromList(kValueBox, 1);   // Stop, code 236
+      },
+      "6 236 "))
+      << forward();
+
+  const std::string log = CloseAndReadLog();
+  ASSERT_FALSE(corvid_->Alive()) << ReadBytes(Trace());
+  ExpectInOrder(log, {ReportLine("00 08 F6 01 D4 09"), ReportLine("00 08 F6 01 D4 EC")});
 }
 
 }  // namespace

@@ -18,8 +18,10 @@
 #include "tessel/controls/CCheckButton.h"
 #include "tessel/controls/CRadioButton.h"
 #include "tessel/controls/MComboBox.h"
+#include "tessel/controls/MEdit.h"
 #include "tessel/controls/MSlider.h"
 #include "tessel/controls/MText.h"
+#include "keys/LinuxKeys.h"
 #include "platform/keyboard/KeyboardGrab.h"
 #include "tessel/window/HeadlessBackend.h"
 #include "ui/KeyCapture.h"
@@ -58,12 +60,15 @@ class TestHost final : public PageHost {
     return post();
   }
   bool Busy() override { return busy; }
-  // The macro page's needs; these pages do not capture keys or choose files.
+  // The key field's capture, keys typed through the headless grab.
   KeyCapture& Capture() override { return capture_; }
   unsigned ShowMessage(int text, int caption, int style) override {
     return static_cast<unsigned>(ShowMessage(session_.Text(caption), session_.Text(text), style));
   }
-  std::optional<std::wstring> ChooseFile(const FileChoice&) override { return std::nullopt; }
+  std::optional<std::wstring> ChooseFile(const FileChoice&) override {
+    ++files_asked;
+    return std::nullopt;
+  }
   void WaitForTask(int32_t code) override { waits.push_back(code); }
   void ReloadPage(PageReload) override {}
   void RunLater(std::function<void()> call) override { call(); }
@@ -80,11 +85,12 @@ class TestHost final : public PageHost {
   std::vector<Shown> messages;
   int colour_dialogs = 0;
   std::vector<int32_t> waits;
+  int files_asked = 0;
+  HeadlessKeyboardGrab grab;
 
  private:
   DeviceSession& session_;
-  HeadlessKeyboardGrab grab_;
-  KeyCapture capture_{grab_, session_.Store(), [](int, int) {}};
+  KeyCapture capture_{grab, session_.Store(), [](int, int) {}};
 };
 
 // A pointer backend that is there but takes and gives nothing.
@@ -164,6 +170,23 @@ class MouseKeysPageTest : public PagesTest {
     for (size_t i = 0; i < types.size(); ++i)
       if (types[i].type == type) page.Handle(Note(MouseKeysPage::kFunctionType, kCodeClick, static_cast<int>(i)));
   }
+  // Opens the key field's editor (the dialog hears its code 30; the page is told here) and
+  // types the key with Linux input code `key`, or none.
+  void CaptureKey(MouseKeysPage& page, std::optional<uint32_t> key) {
+    auto* field = Get<Tessel::MEdit>(page, MouseKeysPage::kKeyField);
+    ASSERT_NE(field, nullptr);
+    field->ShowEdit();
+    ASSERT_TRUE(field->IsEditFocused());
+    page.Handle(Note(MouseKeysPage::kKeyField, MouseKeysPage::kCodeEditStarted));
+    if (key) {
+      host_->grab.Type(GrabbedKey{false, *key + kXKeycodeOffset, 0});
+      host_->grab.Type(GrabbedKey{true, *key + kXKeycodeOffset, 0});
+    } else {
+      field->HideEdit();
+      page.Handle(Note(MouseKeysPage::kKeyField, MouseKeysPage::kCodeEditDone));
+    }
+    EXPECT_FALSE(host_->grab.Grabbed()) << "the edit is over";
+  }
   static void ChooseValue(MouseKeysPage& page, int32_t value) {
     for (size_t i = 0; i < page.Values().size(); ++i)
       if (page.Values()[i].value == value) page.Handle(Note(MouseKeysPage::kFunctionValue, kCodeClick, static_cast<int>(i)));
@@ -230,7 +253,7 @@ TEST_F(MouseKeysPageTest, AKeyAndAMediaFunctionAreStoredShownAndSentWithTheWaitD
   MouseKeysPage& page = Open();
   page.Handle(Note(MouseKeysPage::kButtonList, kCodePress, 4));  // forward, 212
   ChooseType(page, KeyFunctionType::KeyboardKey);
-  page.SetKeyField(L"f");
+  CaptureKey(page, 33);  // F
   EXPECT_EQ(page.KeyFieldKey().key_name, L"F") << "the key's own name";
   page.Handle(Note(MouseKeysPage::kAssign, kCodeClick));
   const KeyAssignmentRecord key = Stored(212);
@@ -273,7 +296,7 @@ TEST_F(MouseKeysPageTest, AnAssignmentThatWouldSendNothingIsRefusedAndTheStoredO
     std::function<void()> choose;
   } cases[] = {
       {"a key type with no key", [&] { ChooseType(page, KeyFunctionType::KeyboardKey); }},
-      {"a name no key has", [&] { ChooseType(page, KeyFunctionType::KeyboardKey), page.SetKeyField(L"no such key"); }},
+      {"a key field edited without a key", [&] { ChooseType(page, KeyFunctionType::KeyboardKey), CaptureKey(page, {}); }},
       {"a macro type with no macro stored", [&] { ChooseType(page, KeyFunctionType::Macro); }},
   };
   for (const auto& c : cases) {
@@ -311,6 +334,8 @@ TEST_F(MouseKeysPageTest, NothingIsQueuedWhileATaskRuns) {
   ChooseType(page, KeyFunctionType::MediaFunction);
   page.Handle(Note(MouseKeysPage::kAssign, kCodeClick));
   page.Handle(Note(MouseKeysPage::kProfileList, kCodeClick, 1));
+  page.Handle(Note(MouseKeysPage::kImportProfile, kCodeClick));
+  EXPECT_EQ(host_->files_asked, 0) << "an import is not even asked for";
   performance.Handle(Note(PerformancePage::kFirstRate + 2, kCodeClick));
   performance.Handle(Note(PerformancePage::kFirstLevel + 3, kCodeClick, 0, 3));
   performance.Handle(Note(PerformancePage::kDpiSlider, PerformancePage::kCodeSliderMoved, 40));

@@ -4,6 +4,8 @@
 #include "tessel/controls/MEdit.h"
 #include "tessel/widgets/MouseCtrl.h"
 #include "tessel/widgets/MouseKeyCtrl.h"
+#include "ui/ExchangeFlow.h"
+#include "ui/KeyCapture.h"
 #include "ui/dialogs/CUIMessageBox.h"
 #include "ui/pages/Pages.h"
 
@@ -37,12 +39,15 @@ const ControlRow kMouseKeysRows[] = {
 };
 
 const HandlerRow<MouseKeysPage> kMouseKeysHandlers[] = {
+    {MouseKeysPage::kImportProfile, kCodeClick, &MouseKeysPage::ImportClicked},
+    {MouseKeysPage::kExportProfile, kCodeClick, &MouseKeysPage::ExportClicked},
     {MouseKeysPage::kProfileList, kCodeClick, &MouseKeysPage::ProfileClicked},
     {MouseKeysPage::kButtonList, kAnyCode, &MouseKeysPage::ButtonListPressed},
     {MouseKeysPage::kMousePicture, kAnyCode, &MouseKeysPage::PicturePressed},
     // A choice in the list only: opening and closing the popup changes nothing.
     {MouseKeysPage::kFunctionType, kCodeClick, &MouseKeysPage::FunctionTypeChosen},
     {MouseKeysPage::kFunctionValue, kCodeClick, &MouseKeysPage::FunctionValueChosen},
+    {MouseKeysPage::kKeyField, MouseKeysPage::kCodeEditStarted, &MouseKeysPage::KeyFieldStarted},
     {MouseKeysPage::kKeyField, MouseKeysPage::kCodeEditDone, &MouseKeysPage::KeyFieldDone},
     {MouseKeysPage::kAssign, kCodeClick, &MouseKeysPage::AssignClicked},
 };
@@ -73,8 +78,18 @@ std::span<const ControlRow> MouseKeysPage::Rows() const { return kMouseKeysRows;
 
 bool MouseKeysPage::Handle(const Notification& n) { return Dispatch<MouseKeysPage>(*this, kMouseKeysHandlers, n); }
 
+// The field's editor may have closed without telling (its text as it was): whatever the user
+// does next in the window, the keyboard is not kept for it.
+void MouseKeysPage::BeforeNotification(const Notification& n) {
+  if (n.id != kKeyField && host_.Capture().Mode() == CaptureMode::kKeyField && host_.Capture().KeyboardHeld() &&
+      !KeyFieldEditing())
+    host_.Capture().StopKeyField();
+}
+
 void MouseKeysPage::Built() {
   profiles_.Attach(Find(kProfileList));
+  // The field shows captured keys only: nothing typed into its editor counts.
+  if (auto* field = dynamic_cast<Tessel::MEdit*>(Find(kKeyField))) field->EnableCharMessage(0);
   if (auto* box = dynamic_cast<Tessel::MComboBox*>(Find(kFunctionType))) {
     box->DelAllItems();
     for (const FunctionTypeEntry& entry : ButtonPageTypes())
@@ -95,6 +110,15 @@ void MouseKeysPage::Reload(PageReload reload) {
 // ---- The profile list ----------------------------------------------------------------------
 
 void MouseKeysPage::ProfileClicked(const Notification& n) { profiles_.Clicked(RowOf(n)); }
+
+// The import stores the file's buttons, shows the button page again and waits while task 14
+// sends them; a click while a task runs imports nothing.
+void MouseKeysPage::ImportClicked(const Notification&) {
+  if (host_.Busy()) return;
+  ImportProfileCommand(host_);
+}
+
+void MouseKeysPage::ExportClicked(const Notification&) { ExportProfileCommand(host_); }
 
 // ---- The current button --------------------------------------------------------------------
 
@@ -146,7 +170,7 @@ void MouseKeysPage::ShowButtonFunction() {
   if (!offered) {
     value_index_ = -1;
   } else if (shown.type == KeyFunctionType::KeyboardKey) {
-    typed_key_ = {KeyFunctionType::KeyboardKey, shown.value, shown.key_name};
+    field_key_ = {KeyFunctionType::KeyboardKey, shown.value, shown.key_name};
     if (auto* field = dynamic_cast<Tessel::MEdit*>(Find(kKeyField))) field->SetEditText(shown.key_name.c_str());
     return;
   } else {
@@ -160,7 +184,7 @@ void MouseKeysPage::ShowButtonFunction() {
 void MouseKeysPage::FillFunctionValues() {
   const KeyFunctionType type = ShownType();
   key_field_shown_ = type == KeyFunctionType::KeyboardKey;
-  typed_key_ = {KeyFunctionType::KeyboardKey, 0, {}};
+  field_key_ = {KeyFunctionType::KeyboardKey, 0, {}};
   values_ = key_field_shown_ ? std::vector<FunctionChoice>{} : FunctionChoices(host_.Session(), type);
   value_index_ = values_.empty() ? -1 : 0;
   if (MControl* box = Find(kFunctionValue)) box->SetVisible(key_field_shown_ ? 0 : 1);
@@ -187,22 +211,57 @@ void MouseKeysPage::FunctionValueChosen(const Notification& n) {
   if (row >= 0 && row < static_cast<int>(values_.size())) value_index_ = row;
 }
 
-void MouseKeysPage::KeyFieldDone(const Notification&) {
-  if (auto* field = dynamic_cast<Tessel::MEdit*>(Find(kKeyField))) SetKeyField(std::wstring(field->GetEditText()));
+// ---- The key field -------------------------------------------------------------------------
+//
+// Opening the field's editor takes the keyboard; the next key pressed is shown in the field,
+// becomes the field's key and ends the edit, which gives the keyboard back. The editor tells
+// its end (code 29) only when its text differs from the last text the page set, so the page
+// ends the edit itself once it has a key.
+
+namespace {
+Tessel::MEdit* KeyFieldOf(const MouseKeysPage& page) {
+  return dynamic_cast<Tessel::MEdit*>(page.Find(MouseKeysPage::kKeyField));
+}
+}  // namespace
+
+bool MouseKeysPage::KeyFieldEditing() const {
+  const Tessel::MEdit* field = KeyFieldOf(*this);
+  return field && field->IsEditFocused();
 }
 
-void MouseKeysPage::SetKeyField(const std::wstring& name) {
-  typed_key_ = KeyboardKeyByName(name);
-  // A name no key has stays as typed; assigning it is refused.
-  if (typed_key_.value != 0)
-    if (auto* field = dynamic_cast<Tessel::MEdit*>(Find(kKeyField))) field->SetEditText(typed_key_.key_name.c_str());
+void MouseKeysPage::KeyFieldStarted(const Notification&) {
+  field_key_ = {KeyFunctionType::KeyboardKey, 0, {}};
+  // A keyboard that cannot be had is told by the capture (text 371, once this notification
+  // has been handled); the edit ends at once, so the field does not seem to wait for a key.
+  if (!host_.Capture().StartKeyField([this](const std::wstring& name) { KeyCaptured(name); })) EndKeyFieldEdit();
+}
+
+void MouseKeysPage::KeyFieldDone(const Notification&) { host_.Capture().StopKeyField(); }
+
+void MouseKeysPage::KeyCaptured(const std::wstring& name) {
+  Tessel::MEdit* field = KeyFieldOf(*this);
+  if (name.empty()) {  // a new edit: the field starts empty
+    if (field) field->SetEditText(L"");
+    return;
+  }
+  // A key after the editor closed belongs to no edit: it is swallowed, and the keyboard is given back.
+  if (KeyFieldEditing()) {
+    field_key_ = {KeyFunctionType::KeyboardKey, host_.Capture().CapturedKeyCode(), host_.Capture().CapturedKeyName()};
+    field->SetEditText(field_key_.key_name.c_str());
+  }
+  host_.RunLater([this] { EndKeyFieldEdit(); });
+}
+
+void MouseKeysPage::EndKeyFieldEdit() {
+  if (Tessel::MEdit* field = KeyFieldOf(*this)) field->HideEdit();
+  if (host_.Capture().Mode() == CaptureMode::kKeyField) host_.Capture().StopKeyField();
 }
 
 // ---- Assigning -----------------------------------------------------------------------------
 
 void MouseKeysPage::AssignClicked(const Notification&) {
   if (host_.Busy()) return;
-  ButtonFunction function = typed_key_;
+  ButtonFunction function = field_key_;
   if (!key_field_shown_) {
     function = {ShownType(), 0, {}};
     if (value_index_ >= 0 && value_index_ < static_cast<int>(values_.size()))

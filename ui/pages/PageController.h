@@ -119,6 +119,8 @@ class PageController {
   virtual std::span<const ControlRow> Rows() const = 0;
   // A notification of one of this page's controls; false when the page does not handle it.
   virtual bool Handle(const Notification&) { return false; }
+  // Every notification of the window (any page's, the frame's), before it is handled.
+  virtual void BeforeNotification(const Notification&) {}
   // The page shows the settings database again (a worker event asked for it).
   virtual void Reload(PageReload) {}
   // The page's controls were built and attached: it shows what it reads at start.

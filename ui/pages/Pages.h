@@ -45,11 +45,13 @@ class HomePage final : public PageController {
   void DeviceChosen(const Notification&);
 };
 
-// The mouse keys page: the profile list, the button list and the mouse picture (both select
-// the current button), the function type and value boxes, the key field and the assign
-// button.
+// The mouse keys page: the profile list with its import and export buttons, the button list
+// and the mouse picture (both select the current button), the function type and value boxes,
+// the key field and the assign button.
 class MouseKeysPage final : public PageController {
  public:
+  static constexpr uint32_t kImportProfile = 509;
+  static constexpr uint32_t kExportProfile = 510;
   static constexpr uint32_t kProfileList = 512;
   static constexpr uint32_t kButtonList = 516;
   static constexpr uint32_t kMousePicture = 517;
@@ -57,27 +59,29 @@ class MouseKeysPage final : public PageController {
   static constexpr uint32_t kFunctionValue = 520;
   static constexpr uint32_t kKeyField = 521;
   static constexpr uint32_t kAssign = 522;
-  // Code of a finished in-place edit (the key field).
+  // Codes of the key field's editor: it opened, it ended.
+  static constexpr uint32_t kCodeEditStarted = 30;
   static constexpr uint32_t kCodeEditDone = 29;
 
   explicit MouseKeysPage(PageHost& host) : PageController(host), profiles_(host) {}
   uint32_t ContainerId() const override { return kPageMouseKeys; }
   std::span<const ControlRow> Rows() const override;
   bool Handle(const Notification& n) override;
+  void BeforeNotification(const Notification& n) override;
   void Reload(PageReload reload) override;
   void Built() override;
 
   // Handlers (the table names them).
+  void ImportClicked(const Notification&);
+  void ExportClicked(const Notification&);
   void ProfileClicked(const Notification&);
   void ButtonListPressed(const Notification&);
   void PicturePressed(const Notification&);
   void FunctionTypeChosen(const Notification&);
   void FunctionValueChosen(const Notification&);
+  void KeyFieldStarted(const Notification&);
   void KeyFieldDone(const Notification&);
   void AssignClicked(const Notification&);
-
-  // The key field: a key given by its name (typed now; key capture hands its key here).
-  void SetKeyField(const std::wstring& name);
 
   // Shows every button's function for the current profile and makes the left button current.
   void RefreshButtonPage();
@@ -93,12 +97,16 @@ class MouseKeysPage final : public PageController {
   const std::vector<FunctionChoice>& Values() const { return values_; }
   int ValueIndex() const { return value_index_; }
   bool KeyFieldShown() const { return key_field_shown_; }
-  const ButtonFunction& KeyFieldKey() const { return typed_key_; }
+  // The key the key field holds: the stored one, or the one its last edit captured.
+  const ButtonFunction& KeyFieldKey() const { return field_key_; }
   ProfileList& Profiles() { return profiles_; }
 
  private:
   void SelectButton(int32_t key_value);
   void ShowFunctionText(int32_t key_value, const std::wstring& text);
+  void KeyCaptured(const std::wstring& name);
+  void EndKeyFieldEdit();
+  bool KeyFieldEditing() const;
 
   ProfileList profiles_;
   std::vector<ButtonEntry> buttons_;
@@ -107,7 +115,7 @@ class MouseKeysPage final : public PageController {
   std::vector<FunctionChoice> values_;
   int value_index_ = -1;
   bool key_field_shown_ = false;
-  ButtonFunction typed_key_{KeyFunctionType::KeyboardKey, 0, {}};
+  ButtonFunction field_key_{KeyFunctionType::KeyboardKey, 0, {}};
 };
 
 // The performance page: the report rate, the desktop's pointer settings and the DPI levels
