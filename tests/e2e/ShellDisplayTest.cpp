@@ -17,7 +17,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -145,29 +144,31 @@ class ShellOnXvfbTest : public ::testing::Test {
     EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fd);
   }
-  // The time stamp ("... at NS") of the trace's last line that starts with `prefix`, and the
-  // first "device ..." line after it: what the window showed after that command.
+  // The time stamp ("... at NS") of the trace's last line that starts with `prefix`, and of
+  // the first "device VIEW" line after it: when the window showed `view` after that command.
   struct ViewAfter {
     long long command_ns = 0;
-    std::string view;
     long long view_ns = 0;
   };
-  std::optional<ViewAfter> ViewAfterLast(const std::string& prefix) {
+  std::optional<ViewAfter> ViewAfterLast(const std::string& prefix, const std::string& view) {
     const std::string trace = ReadBytes(TraceFile());
     const size_t command = trace.rfind("\n" + prefix + " at ");
     if (command == std::string::npos) return std::nullopt;
-    const size_t device = trace.find("\ndevice ", command + 1);
+    const size_t device = trace.find("\ndevice " + view + " at ", command + 1);
     if (device == std::string::npos) return std::nullopt;
-    ViewAfter after;
-    std::smatch m;
-    const std::string command_line = trace.substr(command + 1, trace.find('\n', command + 1) - command - 1);
-    const std::string device_line = trace.substr(device + 1, trace.find('\n', device + 1) - device - 1);
-    if (!std::regex_match(command_line, m, std::regex(R"(.* at (\d+))"))) return std::nullopt;
-    after.command_ns = std::stoll(m[1]);
-    if (!std::regex_match(device_line, m, std::regex(R"(device (\S+) at (\d+))"))) return std::nullopt;
-    after.view = m[1];
-    after.view_ns = std::stoll(m[2]);
-    return after;
+    const auto stamp = [&](size_t line) {
+      const size_t end = trace.find('\n', line + 1);
+      const size_t at = trace.rfind(" at ", end);
+      return std::stoll(trace.substr(at + 4, end - at - 4));
+    };
+    return ViewAfter{stamp(command), stamp(device)};
+  }
+  // The view the window shows now: its last "device ..." line.
+  std::string LastView() {
+    const std::string trace = ReadBytes(TraceFile());
+    const size_t device = trace.rfind("\ndevice ");
+    if (device == std::string::npos) return {};
+    return trace.substr(device + 8, trace.find(' ', device + 8) - device - 8);
   }
   size_t Count(const std::string& text) {
     const std::string trace = ReadBytes(TraceFile());
@@ -286,19 +287,20 @@ TEST_F(ShellOnXvfbTest, TheControlFifoPlugsAndPullsTheVirtualMouseAndTheViewFoll
   const fs::path fifo = Dir() / "mouse-control";
   Start({"--virtual-mouse-control", fifo.string()});
   ASSERT_TRUE(fs::is_fifo(fifo));
-  ASSERT_TRUE(Said("device cable", 10)) << ReadBytes(TraceFile());
+  ASSERT_TRUE(testing::WaitFor([&] { return Count("\ndevice cable at ") > 0; }, std::chrono::seconds(10)))
+      << ReadBytes(TraceFile());
 
-  Command(fifo, "pull cable");
+  // A pull shows the device as gone, a plug shows it again.
   std::optional<ViewAfter> after;
-  ASSERT_TRUE(testing::WaitFor([&] { return (after = ViewAfterLast("virtual-mouse pull cable")).has_value(); },
-                               std::chrono::seconds(10)))
+  Command(fifo, "pull cable");
+  ASSERT_TRUE(testing::WaitFor(
+      [&] { return (after = ViewAfterLast("virtual-mouse pull cable", "not-connected")).has_value(); },
+      std::chrono::seconds(10)))
       << ReadBytes(TraceFile());
-  EXPECT_NE(after->view, "cable");
   Command(fifo, "plug cable");
-  ASSERT_TRUE(testing::WaitFor([&] { return (after = ViewAfterLast("virtual-mouse plug cable")).has_value(); },
+  ASSERT_TRUE(testing::WaitFor([&] { return (after = ViewAfterLast("virtual-mouse plug cable", "cable")).has_value(); },
                                std::chrono::seconds(10)))
       << ReadBytes(TraceFile());
-  EXPECT_EQ(after->view, "cable");
   // How long the window took is the benchmark's to judge; the run notes it.
   const long long plug_to_view_ms = (after->view_ns - after->command_ns) / 1000000;
   RecordProperty("plug_to_view_ms", std::to_string(plug_to_view_ms));
@@ -318,12 +320,11 @@ TEST_F(ShellOnXvfbTest, TheControlFifoPlugsAndPullsTheVirtualMouseAndTheViewFoll
   }
   Command(fifo, "pull cable");
   Command(fifo, "plug cable");
-  ASSERT_TRUE(testing::WaitFor(
-      [&] {
-        after = ViewAfterLast("virtual-mouse plug cable");
-        return after && after->view == "cable";
-      },
-      std::chrono::seconds(20)))
+  ASSERT_TRUE(testing::WaitFor([&] { return ViewAfterLast("virtual-mouse plug cable", "cable").has_value(); },
+                               std::chrono::seconds(20)))
+      << ReadBytes(TraceFile());
+  // Scans the burst asked for may still run: the last of them shows the mouse too.
+  EXPECT_TRUE(testing::WaitFor([&] { return LastView() == "cable"; }, std::chrono::seconds(10)))
       << ReadBytes(TraceFile());
   EXPECT_TRUE(program_->Alive());
   EXPECT_EQ(CloseUntilEnded(), 0);
