@@ -35,10 +35,10 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = s
 }
 
 struct Window {
-  Window() {
+  explicit Window(std::chrono::milliseconds scan_pause = corvid::kUdevScanPause) {
     HeadlessBackend::Install(1280, 800);
     corvid::SessionOptions options = corvid::testing::TestSessionOptions(dir, &relay);
-    options.initial_scan_pause = corvid::kUdevScanPause;  // the window's
+    options.initial_scan_pause = scan_pause;
     session = std::make_unique<corvid::DeviceSession>(options);
     mouse = session->UseVirtualMouse(corvid::emulator::VirtualArrangement::kCable);
     window = std::make_unique<KeyboardDlg>(*session, relay, KeyboardDlg::Options{});
@@ -81,8 +81,9 @@ void BM_LanguageSwitchAndRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_LanguageSwitchAndRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The argument is the settling pause: the window's 200 ms, and the full second for comparison.
 void BM_PlugToView(benchmark::State& state) {
-  Window w;
+  Window w{std::chrono::milliseconds(state.range(0))};
   if (!w.Settled()) {
     state.SkipWithError("the window did not show the mouse");
     return;
@@ -105,6 +106,11 @@ void BM_PlugToView(benchmark::State& state) {
   }
   state.SetLabel("plug -> hot-plug watch -> window thread -> scan after the settling pause -> view");
 }
-BENCHMARK(BM_PlugToView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_PlugToView)
+    ->Arg(corvid::kUdevScanPause.count())
+    ->Arg(corvid::kInitialScanPause.count())
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 }  // namespace
