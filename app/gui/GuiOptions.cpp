@@ -9,9 +9,10 @@ std::optional<GuiOptions> ParseGuiOptions(const std::vector<std::string>& args, 
     if (device == OptionMatch::kError) return std::nullopt;
     if (device == OptionMatch::kTaken) continue;
     const std::string& arg = args[i];
-    if (arg == "--virtual-mouse-control" || arg.rfind("--virtual-mouse-control=", 0) == 0) {
+    const std::string control = "--virtual-mouse-control";
+    if (arg == control || arg.rfind(control + "=", 0) == 0) {
       options.virtual_mouse_control =
-          arg.size() > 23 ? arg.substr(24) : (i + 1 < args.size() ? args[++i] : std::string());
+          arg != control ? arg.substr(control.size() + 1) : (i + 1 < args.size() ? args[++i] : std::string());
       if (options.virtual_mouse_control.empty()) {
         error = "--virtual-mouse-control needs the path of a FIFO";
         return std::nullopt;
