@@ -747,6 +747,7 @@ void KeyboardDlg::ApplyEvent(const WorkerEvent& event) {
           ShowSelectorStates(e.selector);
           ShowDeviceView(e.view);
           scanned_ = true;
+          if (options_.on_device_view) options_.on_device_view(*this, e.view);
         } else if constexpr (std::is_same_v<E, WaitOver> || std::is_same_v<E, TaskDropped>) {
           // A dropped task (no device) ends its wait too: the dialog must not stay up.
           wait_.TaskEnded(e.code);

@@ -103,6 +103,9 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
     std::wstring product;
     // Makes the tray icon; empty: a headless one (tests act as its host).
     TrayFactory make_tray;
+    // Called on the window's thread after each device-list refresh has been shown (a plug
+    // or a pull, a scan, the status poll's finding).
+    std::function<void(KeyboardDlg&, DeviceViewState)> on_device_view;
     // Called on the window's thread after every language switch (the benchmark times it).
     std::function<void(KeyboardDlg&)> on_language_applied;
     // Called with each message the window shows in its message box, before it shows it.

@@ -9,7 +9,15 @@ std::optional<GuiOptions> ParseGuiOptions(const std::vector<std::string>& args, 
     if (device == OptionMatch::kError) return std::nullopt;
     if (device == OptionMatch::kTaken) continue;
     const std::string& arg = args[i];
-    if (arg == "--screenshot") {
+    const std::string control = "--virtual-mouse-control";
+    if (arg == control || arg.rfind(control + "=", 0) == 0) {
+      options.virtual_mouse_control =
+          arg != control ? arg.substr(control.size() + 1) : (i + 1 < args.size() ? args[++i] : std::string());
+      if (options.virtual_mouse_control.empty()) {
+        error = "--virtual-mouse-control needs the path of a FIFO";
+        return std::nullopt;
+      }
+    } else if (arg == "--screenshot") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = "--screenshot needs a file name";
         return std::nullopt;
@@ -25,6 +33,10 @@ std::optional<GuiOptions> ParseGuiOptions(const std::vector<std::string>& args, 
     }
   }
   if (!CheckDeviceOptions(options.device, error)) return std::nullopt;
+  if (!options.virtual_mouse_control.empty() && !options.device.virtual_mouse) {
+    error = "--virtual-mouse-control drives the virtual mouse; use it with --virtual-mouse";
+    return std::nullopt;
+  }
   if (options.quit && args.size() != 1) {
     error = "--quit takes no other argument";
     return std::nullopt;
@@ -34,7 +46,7 @@ std::optional<GuiOptions> ParseGuiOptions(const std::vector<std::string>& args, 
 
 std::string GuiUsage() {
   return "usage: Corvid [--virtual-mouse[=cable|receiver|both|receiver-off]] [--report-log FILE]\n"
-         "              [--screenshot FILE] [--trace]\n"
+         "              [--virtual-mouse-control FIFO] [--screenshot FILE] [--trace]\n"
          "       Corvid --quit\n";
 }
 

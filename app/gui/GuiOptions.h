@@ -3,7 +3,7 @@
 // screenshot of the first complete window and a trace of what the window did.
 //
 //   Corvid [--virtual-mouse[=cable|receiver|both|receiver-off]] [--report-log FILE]
-//          [--screenshot FILE] [--trace]
+//          [--virtual-mouse-control FIFO] [--screenshot FILE] [--trace]
 //   Corvid --quit
 
 #include <optional>
@@ -16,6 +16,9 @@ namespace corvid::app {
 
 struct GuiOptions {
   DeviceOptions device;
+  // A FIFO whose lines drive the virtual mouse while the window runs (plug, pull, on, off,
+  // battery); needs --virtual-mouse.
+  std::string virtual_mouse_control;
   // Written (PNG) after the first paint that follows the first device scan; then the
   // program ends.
   std::string screenshot;

@@ -16,6 +16,7 @@
 #include "app/gui/GuiOptions.h"
 #include "app/gui/SignalWatcher.h"
 #include "app/gui/SingleInstance.h"
+#include "app/gui/VirtualMouseControl.h"
 #include "core/DeviceSession.h"
 #include "core/SettingsOperations.h"
 #include "platform/Files.h"
@@ -44,6 +45,27 @@ void Trace(const std::string& line) {
   std::fflush(stdout);
 }
 
+// The wall clock in nanoseconds, so that a script can time the whole process from its start
+// and a plug from its command to the view.
+std::string WallClock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+}
+
+const char* ViewName(DeviceViewState view) {
+  switch (view) {
+    case DeviceViewState::kNoDevice: return "none";
+    case DeviceViewState::kKeyboardFamily: return "keyboard";
+    case DeviceViewState::kNotConnected: return "not-connected";
+    case DeviceViewState::kMouseByCable: return "cable";
+    case DeviceViewState::kMouseByReceiver: return "receiver";
+    case DeviceViewState::kReceiverNotAnswering: return "receiver-not-answering";
+    case DeviceViewState::kMouseOff: return "mouse-off";
+  }
+  return "?";
+}
+
 // The back buffer of the last paint as a PNG.
 bool WriteScreenshot(ui::KeyboardDlg& window, const std::string& path) {
   Tessel::HDC back = window.GetPaintManager().GetPaintDC();
@@ -57,6 +79,7 @@ SessionOptions WindowSession(ui::WindowEventRelay& relay) {
   SessionOptions options;
   options.environment = ProcessEnvironment(kLanguageEnglish);
   options.environment.language_id = ChooseLanguageAtStart(options.environment.Settings(), SystemDefaultLanguageId());
+  options.initial_scan_pause = kUdevScanPause;
   options.front_end = &relay;
   options.update_view = &relay;
   options.update_tasks = true;
@@ -116,7 +139,21 @@ int main(int argc, char** argv) {
     ui::WindowEventRelay relay;
     DeviceSession session(WindowSession(relay));
     EnsureDirectory(session.Env().data_folder + L"db");
-    if (options->device.virtual_mouse) session.UseVirtualMouse(*options->device.virtual_mouse);
+    std::shared_ptr<emulator::VirtualMouse> mouse;
+    if (options->device.virtual_mouse) mouse = session.UseVirtualMouse(*options->device.virtual_mouse);
+    app::VirtualMouseControl control;
+    if (!options->virtual_mouse_control.empty()) {
+      app::VirtualMouseControl::Hooks hooks;
+      hooks.applied = [](const std::string& command) { Trace("virtual-mouse " + command + " at " + WallClock()); };
+      hooks.rejected = [](const std::string& complaint) {
+        std::fprintf(stderr, "Corvid: virtual mouse control: %s\n", complaint.c_str());
+      };
+      if (!control.Start(options->virtual_mouse_control, mouse, std::move(hooks), error)) {
+        std::fprintf(stderr, "Corvid: --virtual-mouse-control: %s\n", error.c_str());
+        Tessel::Manager::UnInitGdiplus();  // nothing else has started yet
+        return kExitFailure;
+      }
+    }
 
     ui::KeyboardDlg::Options window_options;
     window_options.instance_property = kProductName;
@@ -133,17 +170,16 @@ int main(int argc, char** argv) {
       Trace("message " + WideToUtf8(title) + ": " + WideToUtf8(message));
     };
     window_options.on_init_step = [](const char* step) { Trace(std::string("init ") + step); };
+    window_options.on_device_view = [](ui::KeyboardDlg&, DeviceViewState view) {
+      Trace(std::string("device ") + ViewName(view) + " at " + WallClock());
+    };
     bool painted = false;
     window_options.on_painted = [&painted](ui::KeyboardDlg& window) {
       if (painted) return;
       painted = true;
       const Tessel::CRect client = window.GetClientRect();
-      // The wall clock, so that a script can time the whole process from its start.
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
       Trace("painted " + std::to_string(client.Width()) + "x" + std::to_string(client.Height()) + " at " +
-            std::to_string(ns));
+            WallClock());
     };
     const std::string screenshot = options->screenshot;
     window_options.on_first_scan_painted = [&screenshot](ui::KeyboardDlg& window) {
@@ -165,6 +201,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "Corvid: cannot create the main window\n");
     }
     signals.Stop();
+    control.Stop();
     relay.Disconnect();
     session.Stop();
     Trace("closed");

@@ -20,13 +20,28 @@ DeviceWorker::DeviceWorker(DeviceLink& link, DeviceSet& devices, SettingsStore& 
 
 DeviceWorker::~DeviceWorker() { Stop(); }
 
-void DeviceWorker::PostTask(int32_t code) { queue_.Post(code); }
+void DeviceWorker::PostTask(int32_t code) {
+  NoteRequest(code);
+  queue_.Post(code);
+}
+
+void DeviceWorker::NoteRequest(int32_t code) {
+  if (code != ToInt(WorkerTask::InitialScan)) return;
+  scan_asked_at_ = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock().Now().time_since_epoch()).count();
+}
+
+void DeviceWorker::SettleBeforeScan() {
+  const WorkerClock::TimePoint asked{std::chrono::nanoseconds(scan_asked_at_.load())};
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(asked + initial_scan_pause_ - Clock().Now());
+  if (left.count() > 0) Clock().Sleep(left);
+}
 
 bool DeviceWorker::PostTaskUnlessWaiting(int32_t code) {
   // Under the lock the step takes the front with, so "running" and "waiting" cannot change
   // between the look and the append.
   std::lock_guard lock(idle_mutex_);
   if (queue_.Contains(code, in_task_)) return false;
+  NoteRequest(code);
   queue_.Post(code);
   return true;
 }
@@ -72,7 +87,7 @@ void DeviceWorker::Step() {
 
   const int32_t code = *front;
   if (code == ToInt(WorkerTask::InitialScan)) {
-    if (initial_scan_pause_.count() > 0) Clock().Sleep(initial_scan_pause_);
+    SettleBeforeScan();
     if (initial_scan_hook_) initial_scan_hook_();
     if (!first_scan_done_) {
       first_scan_done_ = true;

@@ -4,6 +4,7 @@
 // a status query every 5 s) and drives the live light effects. What it finds and how each
 // task ends it reports as events (WorkerEvents.h); it never touches the user interface.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,8 +26,14 @@ namespace corvid {
 
 class SettingsStore;
 
-// Before a scan the system gets this long to finish installing the interfaces that arrived.
+// Before a scan the system gets this long to finish installing the interfaces that arrived,
+// counted from the moment the scan was asked for.
 inline constexpr std::chrono::milliseconds kInitialScanPause{1000};
+// The window's settling pause on Linux. udev announces a hidraw node only after its rules ran
+// (permissions included), so the node opens at once; the pause lets the other interfaces of
+// the same plug (a receiver announces its collections one by one) arrive before the scan, and
+// keeps a new mouse in view well within a second of its plug.
+inline constexpr std::chrono::milliseconds kUdevScanPause{200};
 inline constexpr std::chrono::milliseconds kWaitDialogPause{100};
 inline constexpr std::chrono::milliseconds kStatusQueryInterval{5000};
 
@@ -60,8 +67,11 @@ class DeviceWorker : public CThreadBasic {
   void SetInitialScanHook(std::function<void()> hook);
   // One live light frame and one screen-colour frame, sent while the light page is up.
   void SetLiveFrameSenders(std::function<void()> live_frame, std::function<void()> screen_frame);
-  // The settling pause of InitialScan (1000 ms). Linux's udev has finished with an
-  // interface before it is announced, so a front end that scans once at start may pass 0.
+  // The settling pause of InitialScan (1000 ms). It counts from the latest request of the
+  // scan (the arrival, or the start), not from the step that takes it: scans asked for in a
+  // burst of plugs settle together instead of one pause after another. Linux's udev has
+  // finished with an interface before it is announced, so a front end that scans once at
+  // start may pass 0.
   void SetInitialScanPause(std::chrono::milliseconds pause) { initial_scan_pause_ = pause; }
 
   // Waits (in real time) until the queue is empty and no task is running. False on time-out.
@@ -77,6 +87,8 @@ class DeviceWorker : public CThreadBasic {
 
  private:
   void RunTask(int32_t code, SendOutcome& sent);
+  void NoteRequest(int32_t code);
+  void SettleBeforeScan();
   void RefreshDeviceStatus();
   void RefreshAndUpdate();
   void SendLiveFrames();
@@ -96,6 +108,8 @@ class DeviceWorker : public CThreadBasic {
   std::function<void()> screen_frame_;
   std::chrono::milliseconds initial_scan_pause_ = kInitialScanPause;
   bool first_scan_done_ = false;
+  // When the latest InitialScan was asked for, on the worker's clock (nanoseconds).
+  std::atomic<int64_t> scan_asked_at_{0};
 
   std::optional<WorkerClock::TimePoint> last_query_;  // empty until the first poll
 

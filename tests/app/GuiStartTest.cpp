@@ -22,6 +22,7 @@ TEST(GuiOptions, AcceptsCorvidctlsDeviceOptionsAndRejectsWhatItCannotUse) {
     std::optional<emulator::VirtualArrangement> mouse;
     std::string log;
     std::string screenshot;
+    std::string control = "";
   } cases[] = {
       {{}, true, std::nullopt, "", ""},
       {{"--virtual-mouse"}, true, emulator::VirtualArrangement::kCable, "", ""},
@@ -37,6 +38,13 @@ TEST(GuiOptions, AcceptsCorvidctlsDeviceOptionsAndRejectsWhatItCannotUse) {
       {{"status"}, false, std::nullopt, "", ""},
       {{"--quit"}, true, std::nullopt, "", ""},
       {{"--quit", "--virtual-mouse"}, false, std::nullopt, "", ""},
+      {{"--virtual-mouse", "--virtual-mouse-control", "/run/c"}, true, emulator::VirtualArrangement::kCable, "", "",
+       "/run/c"},
+      {{"--virtual-mouse=receiver", "--virtual-mouse-control=c.fifo"}, true, emulator::VirtualArrangement::kReceiver,
+       "", "", "c.fifo"},
+      {{"--virtual-mouse-control", "c.fifo"}, false, std::nullopt, "", ""},  // there is no virtual mouse to drive
+      {{"--virtual-mouse", "--virtual-mouse-control"}, false, std::nullopt, "", ""},
+      {{"--virtual-mouse", "--virtual-mouse-control="}, false, std::nullopt, "", ""},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -50,6 +58,7 @@ TEST(GuiOptions, AcceptsCorvidctlsDeviceOptionsAndRejectsWhatItCannotUse) {
     EXPECT_EQ(options->device.virtual_mouse, c.mouse) << what;
     EXPECT_EQ(options->device.report_log, c.log) << what;
     EXPECT_EQ(options->screenshot, c.screenshot) << what;
+    EXPECT_EQ(options->virtual_mouse_control, c.control) << what;
   }
 }
 

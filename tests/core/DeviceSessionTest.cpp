@@ -25,7 +25,10 @@ TEST_F(DeviceSessionTest, StartScansSelectsTheMouseAndWaitsForItsStatus) {
   EXPECT_EQ(session_->State().current_profile, 1);
   EXPECT_EQ(session_->Layout().buttons.size(), 7u) << "the selected model's layout was read";
   EXPECT_TRUE(std::filesystem::exists(DatabaseFile()));
-  EXPECT_EQ(clock_.Slept(), kInitialScanPause) << "the window's scan keeps its settling pause";
+  // The window's scan keeps its settling pause, counted from the post (a pause between steps
+  // may have passed before the worker took it).
+  EXPECT_LE(clock_.Slept(), kInitialScanPause);
+  EXPECT_GE(clock_.Slept(), kInitialScanPause - std::chrono::milliseconds(CThreadBasic::kDefaultPauseMs));
 
   // The front end heard the scan, the selection's tasks and the status refresh, in order.
   const auto events = front_end_.Events();

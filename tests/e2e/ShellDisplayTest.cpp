@@ -2,15 +2,21 @@
 // StatusNotifierWatcher takes the tray icon, shows its menu in the language file's words,
 // brings a hidden window back and ends the program with the exit item; closing follows each
 // stored close choice; `Corvid --quit` ends a window that could only be minimised. Each end
-// leaves the settings database and the report log behind.
+// leaves the settings database and the report log behind. The virtual mouse's control FIFO
+// plugs and pulls it while the window runs (the device view follows through the hot-plug
+// path), and the settings page's language box, clicked, switches to Chinese and back.
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,8 +47,16 @@ using testing::XvfbDisplay;
 
 const std::string kCorvid = std::string(CORVID_PROGRAM_DIR) + "Corvid";
 const std::string kProduct = "Ardenza V4 Max Gaming Mouse(209)";
-// The close button's middle on a 1200 x 720 window centred on 1280 x 800.
-constexpr int kCloseX = 40 + 1200 - 45, kCloseY = 40 + 25;
+// The window's client origin: 1200 x 720 centred on 1280 x 800.
+constexpr int kLeft = 40, kTop = 40;
+// The close button's middle.
+constexpr int kCloseX = kLeft + 1200 - 45, kCloseY = kTop + 25;
+// The settings page's tab (the sixth of the mouse tab bar), its language box (control 132)
+// and the rows of the box's list, which opens 2 pixels below the box with 6 pixels of
+// padding and rows 30 pixels high.
+constexpr int kSettingsTabX = kLeft + 31, kSettingsTabY = kTop + 60 + 60 * 5 + 30;
+constexpr int kLanguageBoxX = kLeft + 190, kLanguageBoxY = kTop + 169;
+constexpr int kLanguageRowY[] = {kTop + 188 + 2 + 6 + 15, kTop + 188 + 2 + 6 + 30 + 15};  // Chinese, English
 
 bool HaveTool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -73,10 +87,11 @@ class ShellOnXvfbTest : public ::testing::Test {
     fs::create_directories(folder);
     std::ofstream(folder / "registry.ini") << "exit_mode=" << mode << "\n";
   }
-  void Start() {
+  void Start(const std::vector<std::string>& more = {}) {
     program_ = std::make_unique<SpawnedProcess>();
-    ASSERT_TRUE(program_->Spawn({kCorvid, "--virtual-mouse", "--report-log", ReportLog().string(), "--trace"},
-                                {"DISPLAY=" + display_->Name(), "DBUS_SESSION_BUS_ADDRESS=" + bus_.Address()},
+    std::vector<std::string> argv = {kCorvid, "--virtual-mouse", "--report-log", ReportLog().string(), "--trace"};
+    argv.insert(argv.end(), more.begin(), more.end());
+    ASSERT_TRUE(program_->Spawn(argv, {"DISPLAY=" + display_->Name(), "DBUS_SESSION_BUS_ADDRESS=" + bus_.Address()},
                                 TraceFile().string()));
     ASSERT_TRUE(Said("scanned")) << ReadBytes(TraceFile());
   }
@@ -118,8 +133,65 @@ class ShellOnXvfbTest : public ::testing::Test {
     EXPECT_TRUE(fs::exists(Database()));
     EXPECT_NE(ReadBytes(ReportLog()).find("OUT "), std::string::npos) << "the reports the mouse received";
   }
-  std::string Text(int number) {
-    return WideToUtf8(GetLanguageText(Utf8ToWide(CORVID_PROGRAM_DIR), 1033, kDialogSection, number));
+  std::string Text(int number, int language = 1033) {
+    return WideToUtf8(GetLanguageText(Utf8ToWide(CORVID_PROGRAM_DIR), language, kDialogSection, number));
+  }
+  // One command line to the virtual mouse's control FIFO, as `echo ... > FIFO` writes it.
+  void Command(const fs::path& fifo, const std::string& line) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << fifo;
+    const std::string bytes = line + "\n";
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  }
+  // The time stamp ("... at NS") of the trace's last line that starts with `prefix`, and of
+  // the first "device VIEW" line after it: when the window showed `view` after that command.
+  struct ViewAfter {
+    long long command_ns = 0;
+    long long view_ns = 0;
+  };
+  std::optional<ViewAfter> ViewAfterLast(const std::string& prefix, const std::string& view) {
+    const std::string trace = ReadBytes(TraceFile());
+    const size_t command = trace.rfind("\n" + prefix + " at ");
+    if (command == std::string::npos) return std::nullopt;
+    const size_t device = trace.find("\ndevice " + view + " at ", command + 1);
+    if (device == std::string::npos) return std::nullopt;
+    const auto stamp = [&](size_t line) {
+      const size_t end = trace.find('\n', line + 1);
+      const size_t at = trace.rfind(" at ", end);
+      return std::stoll(trace.substr(at + 4, end - at - 4));
+    };
+    return ViewAfter{stamp(command), stamp(device)};
+  }
+  // The view the window shows now: its last "device ..." line.
+  std::string LastView() {
+    const std::string trace = ReadBytes(TraceFile());
+    const size_t device = trace.rfind("\ndevice ");
+    if (device == std::string::npos) return {};
+    return trace.substr(device + 8, trace.find(' ', device + 8) - device - 8);
+  }
+  size_t Count(const std::string& text) {
+    const std::string trace = ReadBytes(TraceFile());
+    size_t n = 0;
+    for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++n;
+    return n;
+  }
+  // Opens the settings page's language box and picks row `row`, again until the window shows
+  // a language switch to `language` (while a task holds the window, clicks are lost).
+  bool ChooseLanguage(int row, int language) {
+    const std::string switched = "\nlanguage " + std::to_string(language);
+    const size_t before = Count(switched);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      RunOn("xdotool mousemove " + std::to_string(kSettingsTabX) + " " + std::to_string(kSettingsTabY) + " click 1");
+      RunOn("xdotool mousemove " + std::to_string(kLanguageBoxX) + " " + std::to_string(kLanguageBoxY) + " click 1");
+      if (!testing::WaitFor([&] { return !RunOn("xdotool search --onlyvisible --name '^ComboWnd$'").empty(); },
+                            std::chrono::seconds(2)))
+        continue;  // the box did not open: nothing else is clicked
+      RunOn("xdotool mousemove " + std::to_string(kLanguageBoxX) + " " + std::to_string(kLanguageRowY[row]) +
+            " click 1");
+      if (testing::WaitFor([&] { return Count(switched) > before; }, std::chrono::seconds(2))) return true;
+    }
+    return false;
   }
 
   IsolatedHome home_;
@@ -208,6 +280,79 @@ TEST_F(ShellOnXvfbTest, WhereTheHostAsksForOurMenuItsExitItemEndsTheProgram) {
   EXPECT_EQ(program_->WaitExit(std::chrono::seconds(20)), 0) << ReadBytes(TraceFile());
   ExpectOrderlyEnd();
   watcher.Stop();
+}
+
+TEST_F(ShellOnXvfbTest, TheControlFifoPlugsAndPullsTheVirtualMouseAndTheViewFollows) {
+  StoreExitMode("2");
+  const fs::path fifo = Dir() / "mouse-control";
+  Start({"--virtual-mouse-control", fifo.string()});
+  ASSERT_TRUE(fs::is_fifo(fifo));
+  ASSERT_TRUE(testing::WaitFor([&] { return Count("\ndevice cable at ") > 0; }, std::chrono::seconds(10)))
+      << ReadBytes(TraceFile());
+
+  // A pull shows the device as gone, a plug shows it again.
+  std::optional<ViewAfter> after;
+  Command(fifo, "pull cable");
+  ASSERT_TRUE(testing::WaitFor(
+      [&] { return (after = ViewAfterLast("virtual-mouse pull cable", "not-connected")).has_value(); },
+      std::chrono::seconds(10)))
+      << ReadBytes(TraceFile());
+  Command(fifo, "plug cable");
+  ASSERT_TRUE(testing::WaitFor([&] { return (after = ViewAfterLast("virtual-mouse plug cable", "cable")).has_value(); },
+                               std::chrono::seconds(10)))
+      << ReadBytes(TraceFile());
+  // How long the window took is the benchmark's to judge; the run notes it.
+  const long long plug_to_view_ms = (after->view_ns - after->command_ns) / 1000000;
+  RecordProperty("plug_to_view_ms", std::to_string(plug_to_view_ms));
+  std::cout << "plug to view: " << plug_to_view_ms << " ms\n";
+
+  // A bad line is told and skipped; the program runs on.
+  Command(fifo, "jump cable");
+  EXPECT_TRUE(testing::WaitFor([&] { return ReadBytes(TraceFile()).find("\"jump cable\": unknown command") !=
+                                            std::string::npos; }));
+  EXPECT_TRUE(program_->Alive());
+
+  // Ten changes a second for three seconds, then plugged in: the program stays up and shows
+  // the mouse by cable.
+  for (int i = 0; i < 30; ++i) {
+    Command(fifo, i % 2 == 0 ? "pull cable" : "plug cable");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Command(fifo, "pull cable");
+  Command(fifo, "plug cable");
+  ASSERT_TRUE(testing::WaitFor([&] { return ViewAfterLast("virtual-mouse plug cable", "cable").has_value(); },
+                               std::chrono::seconds(20)))
+      << ReadBytes(TraceFile());
+  // Scans the burst asked for may still run: the last of them shows the mouse too.
+  EXPECT_TRUE(testing::WaitFor([&] { return LastView() == "cable"; }, std::chrono::seconds(10)))
+      << ReadBytes(TraceFile());
+  EXPECT_TRUE(program_->Alive());
+  EXPECT_EQ(CloseUntilEnded(), 0);
+  ExpectOrderlyEnd();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(fifo))) << "the FIFO the program made goes with it";
+}
+
+TEST_F(ShellOnXvfbTest, TheLanguageBoxSwitchesToChineseAndBackAndStoresTheChoice) {
+  StoreExitMode("2");
+  Start();
+  const fs::path settings = Dir() / "config" / kProduct / "registry.ini";
+  const int tab_texts[] = {50, 51, 52, 800, 53, 56};
+  const struct {
+    int row;
+    int language;
+  } cases[] = {{0, 2052}, {1, 1033}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ChooseLanguage(c.row, c.language)) << c.language << "\n" << ReadBytes(TraceFile());
+    // The mouse tab bar's texts, as the window's trace prints them after the switch.
+    std::string expected = "\nlanguage " + std::to_string(c.language);
+    for (int n : tab_texts) expected += "\t" + Text(n, c.language);
+    EXPECT_TRUE(Said(expected.substr(1), 5)) << c.language << "\n" << ReadBytes(TraceFile());
+    EXPECT_NE(ReadBytes(settings).find("LCID=" + std::to_string(c.language) + "\n"), std::string::npos)
+        << ReadBytes(settings);
+  }
+  EXPECT_NE(Text(51, 2052), Text(51, 1033)) << "the two files differ where the test looks";
+  EXPECT_EQ(CloseUntilEnded(), 0);
+  ExpectOrderlyEnd();
 }
 
 }  // namespace

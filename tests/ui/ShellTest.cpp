@@ -66,9 +66,10 @@ class ShellTest : public UiTest {
     UiTest::TearDown();
   }
 
-  void Open(const char* exit_mode = nullptr, int language = kLanguageEnglish) {
+  void Open(const char* exit_mode = nullptr, int language = kLanguageEnglish,
+            std::chrono::milliseconds scan_pause = std::chrono::milliseconds(0)) {
     SessionOptions options = corvid::testing::TestSessionOptions(dir_, &relay_);
-    options.initial_scan_pause = std::chrono::milliseconds(0);
+    options.initial_scan_pause = scan_pause;
     options.environment.language_id = language;
     options.update_view = &relay_;
     session_ = std::make_unique<DeviceSession>(options);
@@ -264,24 +265,39 @@ TEST_F(ShellTest, TheAutostartBoxFollowsTheFileAndAFailedChangeIsToldAndShown) {
 }
 
 TEST_F(ShellTest, PlugAndPullReachTheDeviceViewAndAStormEndsInTheRightState) {
-  Open("2");
+  // The window's own settling pause: scans asked for in the storm settle together.
+  Open("2", kLanguageEnglish, kUdevScanPause);
   ASSERT_TRUE(window_->WatchingHotplug());
   mouse_->Pull(Identity::kCable);
   ASSERT_TRUE(PumpUntil([&] { return window_->ViewState() != DeviceViewState::kMouseByCable; }, 5));
   mouse_->Plug(Identity::kCable);
   ASSERT_TRUE(PumpUntil([&] { return window_->ViewState() == DeviceViewState::kMouseByCable; }, 5));
-  // Ten changes a second for two seconds while the window runs; it ends plugged in.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  ASSERT_TRUE(PumpUntil([&] { return window_->IsWindowEnabled() && session_->Worker().PendingTasks() == 0; }, 10));
+  const int handles_plugged = mouse_->OpenHandleCount();
+
+  // Ten changes a second for ten seconds while the window runs; it ends plugged in.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   bool plugged = true;
-  while (std::chrono::steady_clock::now() < end) {
+  int changes = 0;
+  for (auto next = std::chrono::steady_clock::now(); next < end; next += std::chrono::milliseconds(100)) {
     plugged ? mouse_->Pull(Identity::kCable) : mouse_->Plug(Identity::kCable);
     plugged = !plugged;
-    PumpUntil([] { return false; }, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Pump();
+    ++changes;
+    while (std::chrono::steady_clock::now() < next + std::chrono::milliseconds(100)) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
+  EXPECT_GE(changes, 95);
   if (!plugged) mouse_->Plug(Identity::kCable);
-  EXPECT_TRUE(PumpUntil([&] { return window_->ViewState() == DeviceViewState::kMouseByCable && window_->IsWindowEnabled(); }, 10));
+  // The final state: the mouse by cable, the window enabled, nothing left queued, and the
+  // handles of the storm's scans closed again (as many open as after one plug).
+  EXPECT_TRUE(PumpUntil([&] {
+    return window_->ViewState() == DeviceViewState::kMouseByCable && window_->IsWindowEnabled() &&
+           session_->Worker().PendingTasks() == 0;
+  }, 20));
+  EXPECT_EQ(mouse_->OpenHandleCount(), handles_plugged);
+  EXPECT_EQ(session_->Link().ConnectionMode(), kModeCable);
 }
 
 TEST_F(ShellTest, AnUpdateLeftUnstartedIsToldWithItsFolder) {

@@ -304,13 +304,39 @@ TEST(DeviceWorker, InitialScanSelectsTheMouseAndRefreshesItsStatus) {
   w.worker.PostTask(WorkerTask::InitialScan);
   EXPECT_TRUE(w.worker.WaitUntilIdle(std::chrono::seconds(20)));
   w.worker.Stop();
-  EXPECT_EQ(w.clock.Slept(), kInitialScanPause) << "the system's settling time, on the worker's clock";
+  // The system's settling time on the worker's clock, counted from the post (a pause between
+  // steps may have passed before the worker took the task).
+  EXPECT_LE(w.clock.Slept(), kInitialScanPause);
+  EXPECT_GE(w.clock.Slept(), kInitialScanPause - std::chrono::milliseconds(CThreadBasic::kDefaultPauseMs));
   EXPECT_TRUE(w.link.DevicePresent());
   EXPECT_EQ(w.link.ConnectionMode(), kModeCable);
   EXPECT_EQ(w.state.current_profile, 1);
   EXPECT_TRUE(w.window.Saw("battery 80"));
   EXPECT_TRUE(w.window.Saw("task 5 ran 0/0"));
   EXPECT_TRUE(w.window.Saw("task 2 ran 0/0"));
+}
+
+TEST(DeviceWorker, TheScanPauseCountsFromTheLatestRequestSoABurstOfArrivalsSettlesOnce) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* what;
+    int posts;
+    milliseconds passed_before_step;  // worker time between the last post and the first step
+    milliseconds slept;
+  } cases[] = {
+      {"one arrival", 1, milliseconds(0), kInitialScanPause},
+      {"five arrivals at once", 5, milliseconds(0), kInitialScanPause},
+      {"taken 400 ms after the arrival", 1, milliseconds(400), kInitialScanPause - milliseconds(400)},
+      {"taken after the pause had passed", 3, kInitialScanPause + milliseconds(1), milliseconds(0)},
+  };
+  for (const auto& c : cases) {
+    WorkerBench w;
+    for (int i = 0; i < c.posts; ++i) w.worker.PostTask(WorkerTask::InitialScan);
+    w.clock.Advance(c.passed_before_step);
+    for (int i = 0; i < c.posts; ++i) w.worker.Step();  // the scans, before what they queued
+    EXPECT_EQ(w.clock.Slept(), c.slept) << c.what;
+    EXPECT_TRUE(w.link.DevicePresent()) << c.what;
+  }
 }
 
 TEST(DeviceWorker, UnpluggedDuringADownloadFinishesWithoutHanging) {
