@@ -294,14 +294,6 @@ void KeyboardDlg::UISize(CRect client) {
     if (auto* bar = dynamic_cast<MTabCtrl*>(FrameControl(id))) bar->RefreshItems();
 }
 
-// The dialog runs once the notification that posted has returned: a control that reported
-// from inside its own input handling (an in-place editor ending) is never left under a
-// modal loop.
-void KeyboardDlg::PostWithWait(int32_t code, const std::function<bool()>& post) {
-  wait_.Expect(code);  // before the post: the task may end before the dialog runs
-  if (post()) RunOnWindowThread([this] { wait_.Run(*this); });
-}
-
 std::optional<uint32_t> KeyboardDlg::PickPresetColour() {
   MousePaletteDlg palette([this](int n) { return Text(n); });
   if (!palette.Open(this) || palette.ShowModal(SW_SHOW) != 1) return std::nullopt;
@@ -698,12 +690,16 @@ std::optional<int> KeyboardDlg::ChooseDpiColour() {
   return dialog.SelectedIndex();
 }
 
+// The wait dialog runs once the notification that posted has returned: a control that
+// reported from inside its own input handling (an in-place editor ending) is never left
+// under a modal loop. The task's end reaches this thread as a posted event too, so
+// expecting it before the post means it cannot be missed.
 OperationResult KeyboardDlg::PostWithWait(int32_t task, const std::function<OperationResult()>& post) {
   capture_->EndForDialog();
   wait_.Expect(task);
   const OperationResult result = post();
-  if (result.status == OperationStatus::kQueued) wait_.Run(*this);
-  else wait_.TaskEnded(task);  // nothing queued (or it already ran): there is nothing to wait for
+  if (result.status == OperationStatus::kQueued) RunOnWindowThread([this] { wait_.Run(*this); });
+  else wait_.TaskEnded(task);  // nothing queued: there is nothing to wait for
   return result;
 }
 
@@ -723,9 +719,8 @@ std::optional<std::wstring> KeyboardDlg::ChooseFile(const FileChoice& choice) {
 
 void KeyboardDlg::WaitForTask(int32_t code) {
   capture_->EndForDialog();
-  // The task's end is applied on this thread, after this handler: it cannot be missed.
-  wait_.Expect(code);
-  wait_.Run(*this);
+  wait_.Expect(code);  // the task's end is applied on this thread, after this handler
+  RunOnWindowThread([this] { wait_.Run(*this); });
 }
 
 void KeyboardDlg::ReloadPage(PageReload page) {

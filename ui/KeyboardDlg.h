@@ -146,7 +146,6 @@ class KeyboardDlg final : public Tessel::MDialog, public PageHost, public Catalo
   void WaitForTask(int32_t code) override;
   void ReloadPage(PageReload page) override;
   void RunLater(std::function<void()> call) override { RunOnWindowThread(std::move(call)); }
-  void PostWithWait(int32_t code, const std::function<bool()>& post) override;
   std::optional<uint32_t> PickPresetColour() override;
 
   // CatalogueView (read while the window initialises).

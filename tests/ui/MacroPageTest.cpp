@@ -478,7 +478,9 @@ TEST_F(MacroPageTest, AProfileFileRoundTripsThroughTheWindowsCommands) {
   ASSERT_TRUE(fs::exists(file));
   ASSERT_TRUE(ImportProfileCommand(*window_));
   EXPECT_TRUE(messages_.empty());
-  EXPECT_FALSE(window_->WaitSlot().Waiting()) << "the buttons were sent with the wait dialog";
+  // The wait dialog runs once the command has returned, and closes when the buttons were sent.
+  EXPECT_TRUE(window_->WaitSlot().Waiting()) << "the import waits for its task";
+  EXPECT_TRUE(PumpUntil([&] { return !window_->WaitSlot().Waiting(); })) << "the buttons were sent";
 
   std::ofstream(file, std::ios::trunc) << std::string(64, '\0');
   EXPECT_FALSE(ImportProfileCommand(*window_));

@@ -257,10 +257,7 @@ void MouseLightPage::ShowLive(const LedColours& leds) {
 // ---- Editing -------------------------------------------------------------------------------
 
 void MouseLightPage::Send(const std::function<OperationResult()>& operation) {
-  host_.PostWithWait(kApplyLightTask, [&] {
-    last_ = operation();
-    return last_.status == OperationStatus::kQueued;
-  });
+  last_ = host_.PostWithWait(kApplyLightTask, operation);
 }
 
 void MouseLightPage::Edit(LightField field, int32_t value) {

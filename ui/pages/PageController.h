@@ -77,8 +77,10 @@ class PageHost {
   // The DPI colour dialog: the preset index chosen with its apply button; nothing when it
   // was closed (its close button, the window manager) or could not be shown.
   virtual std::optional<int> ChooseDpiColour() { return std::nullopt; }
-  // Runs `post`, which queues task `task`, and shows the wait dialog until the task ends.
-  // A task that is not queued (refused, no device, already run) shows no dialog.
+  // Runs `post`, which queues task `task`; when it did, the wait dialog shows until the task
+  // ends. The dialog runs once the current notification has been handled (so a control that
+  // reported from inside its own input handling, an in-place editor ending, is never left
+  // under a modal loop). A task that is not queued (refused, no device) shows no dialog.
   virtual OperationResult PostWithWait(int32_t /*task*/, const std::function<OperationResult()>& post) {
     return post();
   }
@@ -93,15 +95,13 @@ class PageHost {
   // The file dialog, owned by the window, after any key capture has let go of the keyboard;
   // nothing when the user cancelled.
   virtual std::optional<std::wstring> ChooseFile(const FileChoice& choice) = 0;
-  // The wait dialog until the worker ends task `code`, which the caller has just posted.
+  // The wait dialog until the worker ends task `code`, which the caller has just posted; it
+  // runs as PostWithWait's does.
   virtual void WaitForTask(int32_t code) = 0;
   // Another page shows the settings database again.
   virtual void ReloadPage(PageReload page) = 0;
   // Runs `call` on the window's thread once the current notification has been handled.
   virtual void RunLater(std::function<void()> call) = 0;
-  // Runs `post`; when it answers that it posted task `code`, the wait dialog shows until
-  // that task ends.
-  virtual void PostWithWait(int32_t /*code*/, const std::function<bool()>& post) { post(); }
   // The seven-colour dialog over the window: the chosen colour (0x00BBGGRR), none when it
   // was closed without applying.
   virtual std::optional<uint32_t> PickPresetColour() { return std::nullopt; }
