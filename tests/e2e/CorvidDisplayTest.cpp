@@ -2,7 +2,6 @@
 // back through its screens, its trace lines, the settings database and the report log.
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
