@@ -1,10 +1,7 @@
 // The Corvid program on its own Xvfb display, driven as a user would with xdotool, and read
 // back through its screens, its trace lines, the settings database and the report log.
 
-#include <sys/wait.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,16 +31,6 @@ class CorvidOnXvfbTest : public testing::CorvidOnXvfb {
   void SetUp() override {
     if (!testing::OnPath("import")) GTEST_SKIP() << "ImageMagick's import is not installed";
     CorvidOnXvfb::SetUp();
-  }
-  // Runs a start to its end; answers the exit status (-1 when it did not end in time).
-  int Finish(const std::vector<std::string>& argv) {
-    std::string line = "DISPLAY=" + Display() + " timeout 30";
-    for (const auto& arg : argv) line += " '" + arg + "'";
-    const int raw = std::system((line + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-  std::vector<std::string> Windows(bool visible_only = false) {
-    return testing::WindowIds(Display(), testing::kMainWindowTitle, visible_only);
   }
   // The screen as a PNG, after the window had time to paint what the last input changed.
   std::unique_ptr<Png> Screen(const std::string& name) {
@@ -78,7 +65,7 @@ TEST_F(CorvidOnXvfbTest, MapsCentredShowsTheMouseAfterTheScanAndSwitchesPagesByI
   // own; going back to a tab shows the same page again.
   std::vector<std::unique_ptr<Png>> pages;
   for (int index = 1; index <= 5; ++index) {
-    Click(31, 60 + 60 * index + 30);
+    Tab(index);
     pages.push_back(Screen("tab" + std::to_string(index)));
   }
   const auto page_differences = [&](const Png& a, const Png& b) {
@@ -87,11 +74,11 @@ TEST_F(CorvidOnXvfbTest, MapsCentredShowsTheMouseAfterTheScanAndSwitchesPagesByI
   for (size_t a = 0; a < pages.size(); ++a)
     for (size_t b = a + 1; b < pages.size(); ++b)
       EXPECT_GT(page_differences(*pages[a], *pages[b]), 50) << "tabs " << a + 1 << " and " << b + 1 << " show the same page";
-  Click(31, 60 + 60 * 1 + 30);
+  Tab(1);
   EXPECT_LT(page_differences(*Screen("keys-again"), *pages[0]), 20);
 
   // The home tab: the bar goes, the home logo shows.
-  Click(31, 60 + 30);
+  Tab(0);
   const auto home = Screen("home");
   int bar_left = 0;
   for (int y = 130; y < 420; y += 3)
@@ -101,18 +88,18 @@ TEST_F(CorvidOnXvfbTest, MapsCentredShowsTheMouseAfterTheScanAndSwitchesPagesByI
 
 TEST_F(CorvidOnXvfbTest, ASecondStartShowsTheFirstWindowEvenWhenHiddenAndEndsWithZero) {
   ASSERT_TRUE(StartScanned());
-  const auto first = Windows();
+  const auto first = MainWindows();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(Finish({kCorvid}), 0);
-  EXPECT_EQ(Windows(), first) << "still the one window";
+  EXPECT_EQ(MainWindows(), first) << "still the one window";
 
   // Hidden (as in the tray): a second start brings it back.
   Run("xdotool windowunmap --sync " + first[0]);
-  ASSERT_TRUE(Windows(true).empty());
+  ASSERT_TRUE(MainWindows(true).empty());
   EXPECT_EQ(Finish({kCorvid, "--virtual-mouse"}), 0);
-  EXPECT_TRUE(testing::WaitFor([&] { return Windows(true) == first; }, std::chrono::seconds(10)))
+  EXPECT_TRUE(testing::WaitFor([&] { return MainWindows(true) == first; }, std::chrono::seconds(10)))
       << "the first window is shown again";
-  EXPECT_EQ(Windows().size(), 1u);
+  EXPECT_EQ(MainWindows().size(), 1u);
 }
 
 TEST_F(CorvidOnXvfbTest, TheCloseButtonEndsWithZeroLeavingTheDatabaseAndTheReportLog) {
@@ -160,7 +147,7 @@ TEST_F(CorvidOnXvfbTest, QuitEndsTheRunningCorvidAndFailsWhenNoneRuns) {
   SpawnedProcess& corvid = Program();
   EXPECT_TRUE(testing::WaitFor([&] { return !corvid.Alive(); }, std::chrono::seconds(10)));
   EXPECT_EQ(corvid.ExitStatus(), 0);
-  EXPECT_TRUE(Windows().empty());
+  EXPECT_TRUE(MainWindows().empty());
 }
 
 TEST_F(CorvidOnXvfbTest, WithoutADisplayItSaysSoAndEndsWithOne) {

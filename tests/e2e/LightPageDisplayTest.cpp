@@ -13,19 +13,16 @@ namespace corvid {
 namespace {
 
 using testing::ReadBytes;
-using testing::XdoTool;
 
 constexpr int kBottom = testing::kWindowHeight - 1;
 
 // Places on the window (client coordinates) of what the test touches.
-constexpr int kTabX = 31, kLightTabY = 60 + 60 * 4 + 30;                  // the light tab
 constexpr int kModeX = 200, kStaticModeY = 60 + 15;                       // first row of the mode list
 constexpr int kBrightnessLeftX = 402, kBrightnessY = kBottom - 205;       // the slider's left end
 constexpr int kFieldX = 850, kRedY = kBottom - 235, kFieldStep = 40;      // red, green, blue fields
 
 class LightPageOnXvfbTest : public testing::CorvidOnXvfb {
  protected:
-  bool Xdo(const std::string& script) { return XdoTool(Display(), script); }
   // Types a number into a field of the window (once its editor has opened on the click) and
   // ends the edit with Return.
   void TypeInto(int x, int y, const std::string& digits) {
@@ -50,7 +47,7 @@ TEST_F(LightPageOnXvfbTest, AModeItsBrightnessAndColourAreStoredAndReachTheMouse
 
   // The scan made the rows with the layout's default mode (3) active.
   ASSERT_TRUE(testing::WaitFor([&] { return StaticMode("status") == 0; }, std::chrono::seconds(15)));
-  ASSERT_TRUE(Until([&] { Click(kTabX, kLightTabY), Click(kModeX, kStaticModeY); }, "status", 1))
+  ASSERT_TRUE(Until([&] { Tab(4), Click(kModeX, kStaticModeY); }, "status", 1))
       << "the static mode became the active one";
   ASSERT_TRUE(Until([&] { Click(kBrightnessLeftX, kBrightnessY); }, "brightness", 0));
   ASSERT_TRUE(Until([&] { TypeInto(kFieldX, kRedY, "200"); }, "color_value & 255", 200));

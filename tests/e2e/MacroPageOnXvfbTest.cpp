@@ -7,61 +7,37 @@
 // button and macro rows.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
-#include "support/SpawnedServer.h"
-#include "support/CloseChoice.h"
-#include "support/TempDir.h"
-#include "support/WaitFor.h"
-// Last: Xlib's macros clash with headers included after it.
-#include "support/XTyping.h"
+#include "e2e/CorvidOnXvfb.h"
 
 namespace corvid {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::OnPath;
+using testing::kTypeBox;
+using testing::kValueBox;
 using testing::ReadBytes;
-using testing::SpawnedProcess;
+using testing::Spot;
+using testing::TabSpot;
 using testing::TempDir;
-using testing::XdoTool;
-using testing::XvfbDisplay;
 
-const std::string kCorvid = std::string(CORVID_PROGRAM_DIR) + "Corvid";
-constexpr int kWidth = 1200, kHeight = 720;
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
-// Places on the window (its client is the window): the mouse tab bar's macro item, the macro
-// page's buttons, the start/stop button, the frame's close button.
-struct Spot {
-  int x, y;
-};
-constexpr Spot kMacroTab{31, 60 + 60 * 2 + 30};
+// Places on the window: the mouse tab bar's macro item, the macro page's buttons, the
+// start/stop button; the mouse keys page's tab and its profile import and export buttons.
+constexpr Spot kMacroTab = TabSpot(2);
 constexpr Spot kNewMacro{405, 167};
 constexpr Spot kImport{405, 212};
 constexpr Spot kExport{525, 212};
 constexpr Spot kStartStop{950, 674};
-constexpr Spot kClose{kWidth - 45, 25};
-// The mouse keys page: its tab, the profile import and export buttons, the fifth row of the
-// button list (forward, 212), the function type and value boxes, the assign button.
-constexpr Spot kMouseKeysTab{31, 60 + 60 * 1 + 30};
+constexpr Spot kMouseKeysTab = TabSpot(1);
 constexpr Spot kImportProfile{100, 75};
 constexpr Spot kExportProfile{150, 75};
-constexpr Spot kForwardRow{530, 459 + 4 * 32 + 13};
-constexpr Spot kTypeBox{830, 514};
-constexpr Spot kValueBox{830, 564};
-constexpr Spot kAssign{910, 669};
 constexpr int kMacroTypeRow = 2;  // mouse function, keyboard key, macro, media, shortcut
 
 // One row per event: record_index, type, value, delay_time, desc.
@@ -144,120 +120,62 @@ class User {
     fs::create_directories(dir_.path() / "config");
     fs::create_directories(dir_.path() / "Documents");
   }
-  std::vector<std::string> Environment(const std::string& display, const std::string& file_choice) const {
+  // What Corvid is started with for this user; the file dialog answers `file_choice`.
+  std::vector<std::string> Environment(const std::string& file_choice) const {
     const std::string home = dir_.path().string();
-    return {"DISPLAY=" + display,           "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
-            "XDG_DOCUMENTS_DIR=" + home + "/Documents", "XDG_RUNTIME_DIR=" + home,
-            "CORVID_FILE_CHOICE=" + file_choice};
+    return {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config", "XDG_DOCUMENTS_DIR=" + home + "/Documents",
+            "XDG_RUNTIME_DIR=" + home, "CORVID_FILE_CHOICE=" + file_choice};
   }
-  fs::path Database() const {
-    return dir_.path() / "Documents" / "Ardenza V4 Max Gaming Mouse(209) Files" / "db" /
-           "Ardenza V4 Max Gaming Mouse(209)_V2_data_v6.db";
-  }
-  fs::path Trace() const { return dir_.path() / "corvid.out"; }
-  fs::path ReportLog() const { return dir_.path() / "reports.log"; }
+  fs::path Database() const { return testing::DatabaseBelow(dir_.path()); }
+  fs::path SettingsFile() const { return testing::SettingsFileBelow(dir_.path()); }
 
  private:
   TempDir dir_;
 };
 
-class MacroPageOnXvfb : public ::testing::Test {
+class MacroPageOnXvfb : public testing::CorvidOnXvfb {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    display_ = std::make_unique<XvfbDisplay>(1280, 800);
-    ASSERT_TRUE(display_->Start());
-    probe_ = XOpenDisplay(display_->Name().c_str());
+    CorvidOnXvfb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    probe_ = XOpenDisplay(Display().c_str());
     ASSERT_NE(probe_, nullptr);
+    // The start/stop button is read back from the screen: the pointer does not hover over it.
+    ParkPointerAt({700, 700});
   }
   void TearDown() override {
-    if (corvid_) corvid_->End();
     if (probe_) XCloseDisplay(probe_);
-    display_.reset();
+    CorvidOnXvfb::TearDown();
   }
 
   // Starts Corvid for `user` and waits for its first scan and its window.
   void Start(const User& user, const fs::path& file_choice) {
-    corvid_ = std::make_unique<SpawnedProcess>();
-    ASSERT_TRUE(corvid_->Spawn({kCorvid, "--virtual-mouse", "--report-log", user.ReportLog().string(), "--trace"},
-                               user.Environment(display_->Name(), file_choice.string()), user.Trace().string()));
-    ASSERT_TRUE(testing::WaitFor([&] { return ReadBytes(user.Trace()).find("scanned\n") != std::string::npos; },
-                                 std::chrono::seconds(30)))
-        << ReadBytes(user.Trace());
-    ASSERT_TRUE(testing::WaitFor([&] { return FindWindow(); }, std::chrono::seconds(10)));
-  }
-  bool FindWindow() {
-    std::string out;
-    if (FILE* p = popen(("DISPLAY=" + display_->Name() +
-                         " xdotool search --onlyvisible --name '^Ardenza V4 Max Gaming Mouse\\(209\\)$' 2>/dev/null")
-                            .c_str(),
-                        "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, p)) out += buffer;
-      pclose(p);
-    }
-    if (out.empty()) return false;
-    Window child = 0;
-    const Window id = std::stoul(out);
-    return XTranslateCoordinates(probe_, id, DefaultRootWindow(probe_), 0, 0, &origin_.x, &origin_.y, &child);
-  }
-  void Click(Spot s) {
-    XdoTool(display_->Name(), "mousemove " + std::to_string(origin_.x + s.x) + " " + std::to_string(origin_.y + s.y) +
-                                  " click 1 mousemove " + std::to_string(origin_.x + 700) + " " +
-                                  std::to_string(origin_.y + 700));
+    ASSERT_TRUE(StartScanned({}, user.Environment(file_choice.string())));
   }
   // The window is disabled while the worker runs a task (the reads after the scan, say) and
   // drops clicks meanwhile: a click is made again until what it does shows, for at most 20 s.
-  template <class Done>
-  bool ClickUntil(std::initializer_list<Spot> spots, Done done) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      for (Spot s : spots) Click(s);
-      if (testing::WaitFor(done, std::chrono::seconds(2))) return true;
-    }
-    return false;
+  bool ClickUntil(std::initializer_list<Spot> spots, const std::function<bool()>& done) {
+    return Until([&] { for (Spot s : spots) Click(s); }, done);
   }
   // The pixels of the start/stop button as the screen shows them.
   std::vector<unsigned long> StartStopPixels() {
     std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), origin_.x + kStartStop.x - 55,
-                              origin_.y + kStartStop.y - 12, 110, 24, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), window_.x + kStartStop.x - 55,
+                              window_.y + kStartStop.y - 12, 110, 24, AllPlanes, ZPixmap);
     if (!image) return pixels;
     for (int y = 0; y < image->height; ++y)
       for (int x = 0; x < image->width; ++x) pixels.push_back(image->f.get_pixel(image, x, y));
     image->f.destroy_image(image);
     return pixels;
   }
-  // A window titled `title` is on screen.
-  bool Shows(const std::string& title) {
-    std::string out;
-    if (FILE* p = popen(("DISPLAY=" + display_->Name() + " xdotool search --onlyvisible --name '" + title +
-                         "' 2>/dev/null").c_str(), "r")) {
-      char buffer[256];
-      while (fgets(buffer, sizeof buffer, p)) out += buffer;
-      pclose(p);
-    }
-    return !out.empty();
-  }
-  // Opens a combo box's list and clicks its row `row` (rows of 30 pixels, 6 pixels inside a
-  // list that opens 2 pixels below the box); false when the list did not open.
-  bool ChooseFromList(Spot box, int row) {
-    Click(box);
-    if (!testing::WaitFor([&] { return Shows("^ComboWnd$"); }, std::chrono::seconds(2))) return false;
-    Click({box.x, box.y + 15 + 2 + 6 + 30 * row + 15});
-    return testing::WaitFor([&] { return !Shows("^ComboWnd$"); }, std::chrono::seconds(2));
-  }
   void Close(const User& user) {
-    testing::StoreExitOnClose(user.Trace().parent_path() / "config" / "Ardenza V4 Max Gaming Mouse(209)" / "registry.ini");
-    ASSERT_TRUE(ClickUntil({kClose}, [&] { return !corvid_->Alive(); })) << ReadBytes(user.Trace());
-    EXPECT_EQ(corvid_->ExitStatus(), 0);
+    testing::StoreExitOnClose(user.SettingsFile());
+    const int status = CloseUntilEnded();
+    ASSERT_NE(status, -1) << ReadBytes(Trace());
+    EXPECT_EQ(status, 0);
   }
 
-  std::unique_ptr<XvfbDisplay> display_;
-  Display* probe_ = nullptr;
-  struct {
-    int x = 0, y = 0;
-  } origin_;
-  std::unique_ptr<SpawnedProcess> corvid_;
+  ::Display* probe_ = nullptr;
 };
 
 TEST_F(MacroPageOnXvfb, ARecordedMacroIsStoredWithItsPausesAndTravelsToAnotherUserByFile) {
@@ -277,8 +195,8 @@ TEST_F(MacroPageOnXvfb, ARecordedMacroIsStoredWithItsPausesAndTravelsToAnotherUs
   for (int run = 0; run < 4 && !close_enough; ++run) {
     const auto idle = StartStopPixels();
     ASSERT_TRUE(ClickUntil({kStartStop}, [&] { return StartStopPixels() != idle; })) << "the stop button shows";
-    ASSERT_TRUE(XdoTool(display_->Name(), "keydown --delay 0 a sleep 0.1 keyup --delay 0 a sleep 0.25 keydown --delay 0 b sleep 0.05 "
-                                          "keyup --delay 0 b"));
+    ASSERT_TRUE(Xdo("keydown --delay 0 a sleep 0.1 keyup --delay 0 a sleep 0.25 keydown --delay 0 b sleep 0.05 "
+                    "keyup --delay 0 b"));
     // The events are stored before the start button shows again.
     ASSERT_TRUE(ClickUntil({kStartStop}, [&] { return StartStopPixels() == idle; })) << "the start button is back";
     events = Query(first.Database(), kEventsQuery);
@@ -310,14 +228,9 @@ TEST_F(MacroPageOnXvfb, ARecordedMacroIsStoredWithItsPausesAndTravelsToAnotherUs
   ASSERT_EQ(macro_ids.size(), 1u);
   const std::string macro_id = macro_ids[0][0], macro_name = macro_ids[0][1];
   const Rows bound = {{"1", "0", "212", "3", macro_id, macro_name}};
-  bool assigned = false;
-  for (int attempt = 0; attempt < 8 && !assigned; ++attempt) {
-    Click(kMouseKeysTab);
-    Click(kForwardRow);
-    if (!ChooseFromList(kTypeBox, kMacroTypeRow) || !ChooseFromList(kValueBox, 0)) continue;
-    Click(kAssign);
-    assigned = testing::WaitFor([&] { return Query(first.Database(), kButtonsQuery) == bound; }, std::chrono::seconds(3));
-  }
+  const bool assigned =
+      AssignToForward([&] { return ChooseFromList(kTypeBox, kMacroTypeRow) && ChooseFromList(kValueBox, 0); },
+                      [&] { return Query(first.Database(), kButtonsQuery) == bound; });
   ASSERT_TRUE(assigned) << Query(first.Database(), kButtonsQuery).size();
 
   // The profile file (button 510) holds the binding and the macro.
@@ -337,19 +250,13 @@ TEST_F(MacroPageOnXvfb, ARecordedMacroIsStoredWithItsPausesAndTravelsToAnotherUs
   }
   const std::vector<std::string> blocks =
       MacroBlockLines(1, std::stoi(macro_ids[0][3]), 212, std::stoi(macro_ids[0][2]), encoded);
-  const std::string log = ReadBytes(first.ReportLog());
-  size_t at = 0;
-  for (const std::string& line : blocks) {
-    const size_t found = log.find(line, at);
-    EXPECT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line << "\n" << log;
-    if (found != std::string::npos) at = found + line.size();
-  }
+  testing::ExpectInOrder(ReadBytes(ReportLog()), blocks);
 
   // A fresh user imports the file and has the same macro.
   User second;
   Start(second, macro_file);
   ASSERT_TRUE(ClickUntil({kMacroTab, kImport}, [&] { return Query(second.Database(), kEventsQuery).size() == 4; }))
-      << ReadBytes(second.Trace());
+      << ReadBytes(Trace());
   EXPECT_EQ(Query(second.Database(), kEventsQuery), events);
   EXPECT_EQ(Query(second.Database(), kMacrosQuery), macros);
   Close(second);
@@ -359,7 +266,7 @@ TEST_F(MacroPageOnXvfb, ARecordedMacroIsStoredWithItsPausesAndTravelsToAnotherUs
   User third;
   Start(third, file);
   ASSERT_TRUE(ClickUntil({kMouseKeysTab, kImportProfile}, [&] { return !Query(third.Database(), kButtonsQuery).empty(); }))
-      << ReadBytes(third.Trace());
+      << ReadBytes(Trace());
   EXPECT_EQ(Query(third.Database(), kButtonsQuery), buttons);
   EXPECT_EQ(Query(third.Database(), kEventsQuery), events);
   EXPECT_EQ(Query(third.Database(), kMacrosQuery), macros);

@@ -7,129 +7,76 @@
 // path), and the settings page's language box, clicked, switches to Chinese and back.
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/LanguageText.h"
 #include "platform/Text.h"
 #include "support/PrivateBus.h"
-#include "support/SpawnedServer.h"
-#include "support/TempDir.h"
-#include "support/WaitFor.h"
-#include "support/XvfbDisplay.h"
 #include "tray/TestWatcher.h"
+// Last: it brings Xlib's macros.
+#include "e2e/CorvidOnXvfb.h"
 
 namespace corvid {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::IsolatedHome;
+using testing::kCorvid;
+using testing::kProduct;
 using testing::PrivateBus;
 using testing::ReadBytes;
-using testing::SpawnedProcess;
+using testing::Spot;
 using testing::TestWatcher;
 using testing::TrayHostClient;
-using testing::XvfbDisplay;
 
-const std::string kCorvid = std::string(CORVID_PROGRAM_DIR) + "Corvid";
-const std::string kProduct = "Ardenza V4 Max Gaming Mouse(209)";
-// The window's client origin: 1200 x 720 centred on 1280 x 800.
-constexpr int kLeft = 40, kTop = 40;
-// The close button's middle.
-constexpr int kCloseX = kLeft + 1200 - 45, kCloseY = kTop + 25;
 // The settings page's tab (the sixth of the mouse tab bar), its language box (control 132)
 // and the rows of the box's list, which opens 2 pixels below the box with 6 pixels of
 // padding and rows 30 pixels high.
-constexpr int kSettingsTabX = kLeft + 31, kSettingsTabY = kTop + 60 + 60 * 5 + 30;
-constexpr int kLanguageBoxX = kLeft + 190, kLanguageBoxY = kTop + 169;
-constexpr int kLanguageRowY[] = {kTop + 188 + 2 + 6 + 15, kTop + 188 + 2 + 6 + 30 + 15};  // Chinese, English
+constexpr Spot kSettingsTab = testing::TabSpot(5);
+constexpr Spot kLanguageBox{190, 169};
+constexpr int kLanguageRowY[] = {188 + 2 + 6 + 15, 188 + 2 + 6 + 30 + 15};  // Chinese, English
 
-bool HaveTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-class ShellOnXvfbTest : public ::testing::Test {
+class ShellOnXvfbTest : public testing::CorvidOnXvfb {
  protected:
   void SetUp() override {
-    if (!HaveTool("Xvfb") || !HaveTool("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    CorvidOnXvfb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (!PrivateBus::Installed()) GTEST_SKIP() << "dbus-daemon is not installed";
     ASSERT_TRUE(bus_.Start());
-    display_ = std::make_unique<XvfbDisplay>(1280, 800);
-    ASSERT_TRUE(display_->Start());
-  }
-  void TearDown() override {
-    if (program_) program_->End();
-    display_.reset();
   }
 
-  fs::path Dir() const { return home_.dir().path(); }
-  fs::path TraceFile() const { return Dir() / "corvid.out"; }
-  fs::path ReportLog() const { return Dir() / "reports.log"; }
-  fs::path Database() const {
-    return home_.documents() / (kProduct + " Files") / "db" / (kProduct + "_V2_data_v6.db");
-  }
+  // Writes the stored close choice as the settings file's only line.
   void StoreExitMode(const std::string& mode) {
-    const fs::path folder = Dir() / "config" / kProduct;
-    fs::create_directories(folder);
-    std::ofstream(folder / "registry.ini") << "exit_mode=" << mode << "\n";
+    fs::create_directories(SettingsFile().parent_path());
+    std::ofstream(SettingsFile()) << "exit_mode=" << mode << "\n";
   }
-  void Start(const std::vector<std::string>& more = {}) {
-    program_ = std::make_unique<SpawnedProcess>();
-    std::vector<std::string> argv = {kCorvid, "--virtual-mouse", "--report-log", ReportLog().string(), "--trace"};
-    argv.insert(argv.end(), more.begin(), more.end());
-    ASSERT_TRUE(program_->Spawn(argv, {"DISPLAY=" + display_->Name(), "DBUS_SESSION_BUS_ADDRESS=" + bus_.Address()},
-                                TraceFile().string()));
-    ASSERT_TRUE(Said("scanned")) << ReadBytes(TraceFile());
+  // Starts Corvid on the private session bus and waits for its first scan and its window.
+  ::testing::AssertionResult StartOnBus(const std::vector<std::string>& more = {}) {
+    return StartScanned(more, {"DBUS_SESSION_BUS_ADDRESS=" + bus_.Address()});
   }
-  bool Said(const std::string& line, int seconds = 30) {
-    return testing::WaitFor([&] { return ReadBytes(TraceFile()).find(line + "\n") != std::string::npos; },
-                            std::chrono::seconds(seconds));
-  }
-  std::string RunOn(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(("DISPLAY=" + display_->Name() + " " + command + " 2>/dev/null").c_str(), "r")) {
-      char buffer[512];
-      while (fgets(buffer, sizeof buffer, p)) out += buffer;
-      pclose(p);
-    }
-    return out;
-  }
-  size_t VisibleWindows() {
-    std::stringstream lines(RunOn("xdotool search --onlyvisible --name '^Ardenza V4 Max Gaming Mouse\\(209\\)$'"));
-    size_t n = 0;
-    for (std::string id; std::getline(lines, id);) n += !id.empty();
-    return n;
-  }
-  void ClickClose() { RunOn("xdotool mousemove " + std::to_string(kCloseX) + " " + std::to_string(kCloseY) + " click 1"); }
-  // The window takes no clicks while the mouse works through a task (the reads after the scan
-  // may still run): the close button is clicked again until the program ends.
-  int CloseUntilEnded() {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      ClickClose();
-      const int status = Ended(2);
-      if (status != -1) return status;
-    }
-    return -1;
+  // Starts the watcher and Corvid with `mode` stored; `item` is the icon the watcher got.
+  ::testing::AssertionResult StartWithTray(TestWatcher& watcher, const std::string& mode, std::string& item) {
+    if (!watcher.Start()) return ::testing::AssertionFailure() << "the watcher did not start";
+    StoreExitMode(mode);
+    if (auto started = StartOnBus(); !started) return started;
+    if (!testing::WaitFor([&] { return !watcher.Items().empty(); }, std::chrono::seconds(10)))
+      return ::testing::AssertionFailure() << "no tray item";
+    item = watcher.Items().back();
+    return ::testing::AssertionSuccess();
   }
   // Waits for the program's end and answers its exit status (-1: it did not end in time).
-  int Ended(int seconds = 30) { return program_->WaitExit(std::chrono::seconds(seconds)); }
+  int Ended(int seconds = 30) { return Program().WaitExit(std::chrono::seconds(seconds)); }
   // What an orderly end leaves: the closing line, the database with the profiles, the log.
   void ExpectOrderlyEnd() {
-    EXPECT_TRUE(Said("closed", 5)) << ReadBytes(TraceFile());
+    EXPECT_TRUE(Said("closed", 5)) << ReadBytes(Trace());
     EXPECT_TRUE(fs::exists(Database()));
     EXPECT_NE(ReadBytes(ReportLog()).find("OUT "), std::string::npos) << "the reports the mouse received";
   }
@@ -151,7 +98,7 @@ class ShellOnXvfbTest : public ::testing::Test {
     long long view_ns = 0;
   };
   std::optional<ViewAfter> ViewAfterLast(const std::string& prefix, const std::string& view) {
-    const std::string trace = ReadBytes(TraceFile());
+    const std::string trace = ReadBytes(Trace());
     const size_t command = trace.rfind("\n" + prefix + " at ");
     if (command == std::string::npos) return std::nullopt;
     const size_t device = trace.find("\ndevice " + view + " at ", command + 1);
@@ -165,13 +112,13 @@ class ShellOnXvfbTest : public ::testing::Test {
   }
   // The view the window shows now: its last "device ..." line.
   std::string LastView() {
-    const std::string trace = ReadBytes(TraceFile());
+    const std::string trace = ReadBytes(Trace());
     const size_t device = trace.rfind("\ndevice ");
     if (device == std::string::npos) return {};
     return trace.substr(device + 8, trace.find(' ', device + 8) - device - 8);
   }
   size_t Count(const std::string& text) {
-    const std::string trace = ReadBytes(TraceFile());
+    const std::string trace = ReadBytes(Trace());
     size_t n = 0;
     for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++n;
     return n;
@@ -182,31 +129,23 @@ class ShellOnXvfbTest : public ::testing::Test {
     const std::string switched = "\nlanguage " + std::to_string(language);
     const size_t before = Count(switched);
     for (int attempt = 0; attempt < 10; ++attempt) {
-      RunOn("xdotool mousemove " + std::to_string(kSettingsTabX) + " " + std::to_string(kSettingsTabY) + " click 1");
-      RunOn("xdotool mousemove " + std::to_string(kLanguageBoxX) + " " + std::to_string(kLanguageBoxY) + " click 1");
-      if (!testing::WaitFor([&] { return !RunOn("xdotool search --onlyvisible --name '^ComboWnd$'").empty(); },
-                            std::chrono::seconds(2)))
+      Click(kSettingsTab);
+      Click(kLanguageBox);
+      if (!testing::WaitFor([&] { return ListShows(); }, std::chrono::seconds(2)))
         continue;  // the box did not open: nothing else is clicked
-      RunOn("xdotool mousemove " + std::to_string(kLanguageBoxX) + " " + std::to_string(kLanguageRowY[row]) +
-            " click 1");
+      Click(kLanguageBox.x, kLanguageRowY[row]);
       if (testing::WaitFor([&] { return Count(switched) > before; }, std::chrono::seconds(2))) return true;
     }
     return false;
   }
 
-  IsolatedHome home_;
   PrivateBus bus_;
-  std::unique_ptr<XvfbDisplay> display_;
-  std::unique_ptr<SpawnedProcess> program_;
 };
 
 TEST_F(ShellOnXvfbTest, TheWatcherGetsTheIconItsMenuBringsTheHiddenWindowBackAndItsExitEndsInOrder) {
   TestWatcher watcher;
-  ASSERT_TRUE(watcher.Start());
-  StoreExitMode("1");
-  Start();
-  ASSERT_TRUE(testing::WaitFor([&] { return !watcher.Items().empty(); }, std::chrono::seconds(10)));
-  const std::string item = watcher.Items().back();
+  std::string item;
+  ASSERT_TRUE(StartWithTray(watcher, "1", item));
   TrayHostClient host;
   ASSERT_TRUE(host.Connected());
   EXPECT_EQ(host.ToolTipTitle(item), kProduct);
@@ -216,15 +155,10 @@ TEST_F(ShellOnXvfbTest, TheWatcherGetsTheIconItsMenuBringsTheHiddenWindowBackAnd
   EXPECT_EQ(menu[1].label, Text(11));
 
   // "exit_mode" 1 and a host: into the tray (clicked again while a task holds the window).
-  bool hidden = false;
-  for (int attempt = 0; attempt < 10 && !hidden; ++attempt) {
-    ClickClose();
-    hidden = testing::WaitFor([&] { return VisibleWindows() == 0; }, std::chrono::seconds(2));
-  }
-  ASSERT_TRUE(hidden);
-  EXPECT_TRUE(program_->Alive());
+  ASSERT_TRUE(Until([&] { Click(testing::kCloseX, testing::kCloseY); }, [&] { return MainWindows(true).empty(); }));
+  EXPECT_TRUE(Program().Alive());
   ASSERT_TRUE(host.Activate(item, 0, 0));
-  ASSERT_TRUE(testing::WaitFor([&] { return VisibleWindows() == 1; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(testing::WaitFor([&] { return MainWindows(true).size() == 1; }, std::chrono::seconds(10)));
 
   ASSERT_TRUE(host.Click(item, menu[1].id));
   EXPECT_EQ(Ended(), 0);
@@ -239,45 +173,34 @@ TEST_F(ShellOnXvfbTest, CloseFollowsEachStoredChoice) {
   } cases[] = {{"2", true}, {"3", true}, {"1", false}};  // "1" without any tray: minimised
   for (const auto& c : cases) {
     StoreExitMode(c.mode);
-    fs::remove(TraceFile());
-    Start();
+    ASSERT_TRUE(StartOnBus()) << c.mode;  // each start prints into a trace of its own
     if (c.ends) {
       EXPECT_EQ(CloseUntilEnded(), 0) << c.mode;
       ExpectOrderlyEnd();
     } else {
-      ClickClose();
+      Click(testing::kCloseX, testing::kCloseY);
       // Still running and reachable; the exit request of `Corvid --quit` ends it in order.
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      EXPECT_TRUE(program_->Alive()) << c.mode;
-      const int quit = std::system(("DISPLAY=" + display_->Name() + " timeout 30 '" + kCorvid + "' --quit").c_str());
-      EXPECT_TRUE(WIFEXITED(quit) && WEXITSTATUS(quit) == 0);
+      EXPECT_TRUE(Program().Alive()) << c.mode;
+      EXPECT_EQ(Finish({kCorvid, "--quit"}), 0);
       EXPECT_EQ(Ended(), 0) << c.mode;
       ExpectOrderlyEnd();
     }
-    program_.reset();
   }
 }
 
 TEST_F(ShellOnXvfbTest, WhereTheHostAsksForOurMenuItsExitItemEndsTheProgram) {
   TestWatcher watcher;
-  ASSERT_TRUE(watcher.Start());
-  StoreExitMode("2");
-  Start();
-  ASSERT_TRUE(testing::WaitFor([&] { return !watcher.Items().empty(); }, std::chrono::seconds(10)));
-  const std::string item = watcher.Items().back();
-  const auto shown = [&] {
-    std::stringstream lines(RunOn("xdotool search --onlyvisible --name '.*'"));
-    size_t n = 0;
-    for (std::string id; std::getline(lines, id);) n += !id.empty();
-    return n;
-  };
+  std::string item;
+  ASSERT_TRUE(StartWithTray(watcher, "2", item));
+  const auto shown = [&] { return testing::WindowIds(Display(), ".*").size(); };
   const size_t before = shown();
   TrayHostClient host;
   ASSERT_TRUE(host.ContextMenu(item, 100, 100));
   ASSERT_TRUE(testing::WaitFor([&] { return shown() > before; }, std::chrono::seconds(10))) << "the menu maps";
   // At (100, 100): six pixels of padding, then items 35 pixels high; the second is "exit".
-  RunOn("xdotool mousemove 150 " + std::to_string(100 + 6 + 35 + 17) + " click 1");
-  EXPECT_EQ(program_->WaitExit(std::chrono::seconds(20)), 0) << ReadBytes(TraceFile());
+  testing::ClickAt(Display(), 150, 100 + 6 + 35 + 17);
+  EXPECT_EQ(Program().WaitExit(std::chrono::seconds(20)), 0) << ReadBytes(Trace());
   ExpectOrderlyEnd();
   watcher.Stop();
 }
@@ -285,10 +208,10 @@ TEST_F(ShellOnXvfbTest, WhereTheHostAsksForOurMenuItsExitItemEndsTheProgram) {
 TEST_F(ShellOnXvfbTest, TheControlFifoPlugsAndPullsTheVirtualMouseAndTheViewFollows) {
   StoreExitMode("2");
   const fs::path fifo = Dir() / "mouse-control";
-  Start({"--virtual-mouse-control", fifo.string()});
+  ASSERT_TRUE(StartOnBus({"--virtual-mouse-control", fifo.string()}));
   ASSERT_TRUE(fs::is_fifo(fifo));
   ASSERT_TRUE(testing::WaitFor([&] { return Count("\ndevice cable at ") > 0; }, std::chrono::seconds(10)))
-      << ReadBytes(TraceFile());
+      << ReadBytes(Trace());
 
   // A pull shows the device as gone, a plug shows it again.
   std::optional<ViewAfter> after;
@@ -296,11 +219,11 @@ TEST_F(ShellOnXvfbTest, TheControlFifoPlugsAndPullsTheVirtualMouseAndTheViewFoll
   ASSERT_TRUE(testing::WaitFor(
       [&] { return (after = ViewAfterLast("virtual-mouse pull cable", "not-connected")).has_value(); },
       std::chrono::seconds(10)))
-      << ReadBytes(TraceFile());
+      << ReadBytes(Trace());
   Command(fifo, "plug cable");
   ASSERT_TRUE(testing::WaitFor([&] { return (after = ViewAfterLast("virtual-mouse plug cable", "cable")).has_value(); },
                                std::chrono::seconds(10)))
-      << ReadBytes(TraceFile());
+      << ReadBytes(Trace());
   // How long the window took is the benchmark's to judge; the run notes it.
   const long long plug_to_view_ms = (after->view_ns - after->command_ns) / 1000000;
   RecordProperty("plug_to_view_ms", std::to_string(plug_to_view_ms));
@@ -308,9 +231,9 @@ TEST_F(ShellOnXvfbTest, TheControlFifoPlugsAndPullsTheVirtualMouseAndTheViewFoll
 
   // A bad line is told and skipped; the program runs on.
   Command(fifo, "jump cable");
-  EXPECT_TRUE(testing::WaitFor([&] { return ReadBytes(TraceFile()).find("\"jump cable\": unknown command") !=
+  EXPECT_TRUE(testing::WaitFor([&] { return ReadBytes(Trace()).find("\"jump cable\": unknown command") !=
                                             std::string::npos; }));
-  EXPECT_TRUE(program_->Alive());
+  EXPECT_TRUE(Program().Alive());
 
   // Ten changes a second for three seconds, then plugged in: the program stays up and shows
   // the mouse by cable.
@@ -322,11 +245,11 @@ TEST_F(ShellOnXvfbTest, TheControlFifoPlugsAndPullsTheVirtualMouseAndTheViewFoll
   Command(fifo, "plug cable");
   ASSERT_TRUE(testing::WaitFor([&] { return ViewAfterLast("virtual-mouse plug cable", "cable").has_value(); },
                                std::chrono::seconds(20)))
-      << ReadBytes(TraceFile());
+      << ReadBytes(Trace());
   // Scans the burst asked for may still run: the last of them shows the mouse too.
   EXPECT_TRUE(testing::WaitFor([&] { return LastView() == "cable"; }, std::chrono::seconds(10)))
-      << ReadBytes(TraceFile());
-  EXPECT_TRUE(program_->Alive());
+      << ReadBytes(Trace());
+  EXPECT_TRUE(Program().Alive());
   EXPECT_EQ(CloseUntilEnded(), 0);
   ExpectOrderlyEnd();
   EXPECT_FALSE(fs::exists(fs::symlink_status(fifo))) << "the FIFO the program made goes with it";
@@ -334,19 +257,19 @@ TEST_F(ShellOnXvfbTest, TheControlFifoPlugsAndPullsTheVirtualMouseAndTheViewFoll
 
 TEST_F(ShellOnXvfbTest, TheLanguageBoxSwitchesToChineseAndBackAndStoresTheChoice) {
   StoreExitMode("2");
-  Start();
-  const fs::path settings = Dir() / "config" / kProduct / "registry.ini";
+  ASSERT_TRUE(StartOnBus());
+  const fs::path settings = SettingsFile();
   const int tab_texts[] = {50, 51, 52, 800, 53, 56};
   const struct {
     int row;
     int language;
   } cases[] = {{0, 2052}, {1, 1033}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(ChooseLanguage(c.row, c.language)) << c.language << "\n" << ReadBytes(TraceFile());
+    ASSERT_TRUE(ChooseLanguage(c.row, c.language)) << c.language << "\n" << ReadBytes(Trace());
     // The mouse tab bar's texts, as the window's trace prints them after the switch.
     std::string expected = "\nlanguage " + std::to_string(c.language);
     for (int n : tab_texts) expected += "\t" + Text(n, c.language);
-    EXPECT_TRUE(Said(expected.substr(1), 5)) << c.language << "\n" << ReadBytes(TraceFile());
+    EXPECT_TRUE(Said(expected.substr(1), 5)) << c.language << "\n" << ReadBytes(Trace());
     EXPECT_NE(ReadBytes(settings).find("LCID=" + std::to_string(c.language) + "\n"), std::string::npos)
         << ReadBytes(settings);
   }

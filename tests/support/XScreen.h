@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -50,6 +51,15 @@ inline WindowGeometry GeometryOf(const std::string& display, const std::string& 
   if (std::regex_search(text, m, std::regex(R"(Position: (-?\d+),(-?\d+))"))) g.x = std::stoi(m[1]), g.y = std::stoi(m[2]);
   if (std::regex_search(text, m, std::regex(R"(Geometry: (\d+)x(\d+))")))
     g.width = std::stoi(m[1]), g.height = std::stoi(m[2]);
+  return g;
+}
+
+// The first visible window titled `title` with its place on the screen; nothing while none shows.
+inline std::optional<WindowGeometry> ShownWindow(const std::string& display, const std::string& title) {
+  const auto ids = WindowIds(display, title);
+  if (ids.empty()) return std::nullopt;
+  const WindowGeometry g = GeometryOf(display, ids[0]);
+  if (!g.Known()) return std::nullopt;
   return g;
 }
 
