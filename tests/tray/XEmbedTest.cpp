@@ -14,11 +14,13 @@
 #include "tray/TestWatcher.h"
 // Xlib's macros last, after every header that uses their words.
 #include "support/XvfbDisplay.h"
+#include "tray/TestXEmbedTray.h"
 
 namespace corvid {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::TestSystemTray;
 using testing::WaitUntil;
 
 struct Heard {
@@ -42,85 +44,6 @@ struct Heard {
     }
     return found;
   }
-};
-
-// The system tray of screen 0, played by the test on a connection of its own.
-class TestSystemTray {
- public:
-  explicit TestSystemTray(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
-    selection_ = XInternAtom(display_, "_NET_SYSTEM_TRAY_S0", False);
-    opcode_ = XInternAtom(display_, "_NET_SYSTEM_TRAY_OPCODE", False);
-  }
-  ~TestSystemTray() {
-    End();
-    XCloseDisplay(display_);
-  }
-
-  // Takes the selection and announces it, as a tray starting up does.
-  void Begin() {
-    const Window root = DefaultRootWindow(display_);
-    window_ = XCreateSimpleWindow(display_, root, 0, 0, 100, 30, 0, 0, 0);
-    XSetSelectionOwner(display_, selection_, window_, CurrentTime);
-    XEvent manager{};
-    manager.xclient.type = ClientMessage;
-    manager.xclient.window = root;
-    manager.xclient.message_type = XInternAtom(display_, "MANAGER", False);
-    manager.xclient.format = 32;
-    manager.xclient.data.l[0] = CurrentTime;
-    manager.xclient.data.l[1] = static_cast<long>(selection_);
-    manager.xclient.data.l[2] = static_cast<long>(window_);
-    XSendEvent(display_, root, False, StructureNotifyMask, &manager);
-    XSync(display_, False);
-  }
-  // The tray ends: its window goes, and the selection with it.
-  void End() {
-    if (window_) XDestroyWindow(display_, window_);
-    window_ = 0;
-    XFlush(display_);
-  }
-
-  // The icon window of the next dock request, waiting up to `limit`.
-  std::optional<Window> NextDockRequest(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      XEvent event;
-      while (XCheckTypedWindowEvent(display_, window_, ClientMessage, &event)) {
-        if (event.xclient.message_type == opcode_ && event.xclient.data.l[1] == 0) {
-          return static_cast<Window>(event.xclient.data.l[2]);
-        }
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    return std::nullopt;
-  }
-
-  void Press(Window icon, unsigned button, int x_root, int y_root) {
-    XEvent press{};
-    press.xbutton.type = ButtonPress;
-    press.xbutton.window = icon;
-    press.xbutton.button = button;
-    press.xbutton.x_root = x_root;
-    press.xbutton.y_root = y_root;
-    press.xbutton.same_screen = True;
-    XSendEvent(display_, icon, False, ButtonPressMask, &press);
-    XFlush(display_);
-  }
-
-  // Whether a window still exists (asked with errors ignored).
-  bool Exists(Window window) {
-    XSync(display_, False);
-    const auto old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XWindowAttributes attributes;
-    const Status found = XGetWindowAttributes(display_, window, &attributes);
-    XSync(display_, False);
-    XSetErrorHandler(old);
-    return found != 0;
-  }
-
- private:
-  Display* display_;
-  Window window_ = 0;
-  Atom selection_ = 0, opcode_ = 0;
 };
 
 class XEmbed : public ::testing::Test {
