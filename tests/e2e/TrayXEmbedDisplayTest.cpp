@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,8 +29,9 @@ using testing::ReadBytes;
 using testing::TestSystemTray;
 using testing::WaitFor;
 
-// The tray's window sits in the top left corner, clear of the centred main window.
-constexpr int kTrayX = 0, kTrayY = 0;
+// The tray's window sits in the bottom right corner, as on a panel there, clear of the
+// centred main window.
+constexpr int kTrayX = testing::kScreenWidth - 100, kTrayY = testing::kScreenHeight - 30;
 // Where the tray puts the icon in its window, and the icon's size.
 constexpr int kIconX = 3, kIconY = 3, kIconSize = 24;
 // Our popup menu: six pixels of padding, then items 35 pixels high; the second is "exit".
@@ -102,10 +104,11 @@ class TrayXEmbedOnXvfb : public testing::CorvidOnXvfb {
   bool CloseIntoTray() {
     return Until([&] { Click(testing::kCloseX, testing::kCloseY); }, [&] { return VisibleMainWindows() == 0; });
   }
-  // A real click of `button` in the middle of the docked icon, through the X server.
-  void ClickIcon(Window icon, int button) {
+  // The pointer to the middle of the docked icon, then `buttons` (xdotool's words), through
+  // the X server as a hand would.
+  void OnIcon(Window icon, const std::string& buttons) {
     Run("xdotool mousemove --window " + std::to_string(icon) + " " + std::to_string(kIconSize / 2) + " " +
-        std::to_string(kIconSize / 2) + " click " + std::to_string(button));
+        std::to_string(kIconSize / 2) + " " + buttons);
   }
   // What an orderly end leaves: the closing line, the database, the reports the mouse received.
   void ExpectOrderlyEnd() {
@@ -139,16 +142,25 @@ TEST_F(TrayXEmbedOnXvfb, HidesIntoTheTrayComesBackOnALeftClickAndTheRightClickMe
   ASSERT_TRUE(CloseIntoTray());
   EXPECT_TRUE(Program().Alive());
   EXPECT_TRUE(tray_->Viewable(*icon)) << "the icon stays while the window is hidden";
-  ASSERT_TRUE(Until([&] { ClickIcon(*icon, 1); }, [&] { return VisibleMainWindows() == 1; }));
+  ASSERT_TRUE(Until([&] { OnIcon(*icon, "click 1"); }, [&] { return VisibleMainWindows() == 1; }));
 
-  // Hidden again, the right click gives our menu at the pointer; its second item ends the program.
+  // Hidden again, the right click gives our menu at the pointer, kept on the screen; the
+  // button's release (held as a hand holds it) chooses nothing, the second item ends the program.
   ASSERT_TRUE(CloseIntoTray());
   std::vector<std::string> menus;
-  ASSERT_TRUE(Until([&] { ClickIcon(*icon, 3); },
+  ASSERT_TRUE(Until([&] { OnIcon(*icon, "mousedown 3 sleep 0.3 mouseup 3"); },
                     [&] { return !(menus = testing::WindowIds(Display(), "^Menu Window$")).empty(); }));
   const testing::WindowGeometry menu = testing::GeometryOf(Display(), menus.front());
   ASSERT_TRUE(menu.Known());
-  EXPECT_LE(std::abs(menu.x - (kTrayX + kIconX + kIconSize / 2)), 1) << "the menu opens at the pointer";
+  const int pointer_x = kTrayX + kIconX + kIconSize / 2, pointer_y = kTrayY + kIconY + kIconSize / 2;
+  // At the pointer: the pointer within it or on its edge (a menu turned to fit has its corner there).
+  EXPECT_TRUE(menu.x - 1 <= pointer_x && pointer_x <= menu.x + menu.width && menu.y - 1 <= pointer_y &&
+              pointer_y <= menu.y + menu.height)
+      << menu.x << "," << menu.y << " " << menu.width << "x" << menu.height;
+  EXPECT_TRUE(menu.x >= 0 && menu.y >= 0 && menu.x + menu.width <= testing::kScreenWidth &&
+              menu.y + menu.height <= testing::kScreenHeight);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Program().Alive()) << "the release of the opening click chose an item";
   testing::ClickAt(Display(), menu.x + menu.width / 2, menu.y + kMenuPadding + kMenuItemHeight + kMenuItemHeight / 2);
   EXPECT_EQ(Program().WaitExit(20s), 0) << ReadBytes(Trace());
   ExpectOrderlyEnd();
@@ -167,7 +179,7 @@ TEST_F(TrayXEmbedOnXvfb, ATrayThatStartsLaterGetsTheIconFromItsAnnouncement) {
 
   ASSERT_TRUE(CloseIntoTray());
   EXPECT_TRUE(Program().Alive());
-  ASSERT_TRUE(Until([&] { ClickIcon(*icon, 1); }, [&] { return VisibleMainWindows() == 1; }));
+  ASSERT_TRUE(Until([&] { OnIcon(*icon, "click 1"); }, [&] { return VisibleMainWindows() == 1; }));
 
   // Chosen "exit" meanwhile: the close button now ends it.
   testing::StoreExitOnClose(SettingsFile());
