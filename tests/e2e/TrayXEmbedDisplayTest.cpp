@@ -71,7 +71,7 @@ class TrayXEmbedOnXvfb : public testing::CorvidOnXvfb {
   std::optional<Window> DockedIcon() {
     const std::optional<Window> icon = tray_->NextDockRequest(15s);
     if (!icon) {
-      ADD_FAILURE() << "no dock request: " << ReadBytes(Trace(programs_.size()));
+      ADD_FAILURE() << "no dock request: " << ReadBytes(Trace());
       return std::nullopt;
     }
     EXPECT_EQ(tray_->Title(*icon), testing::kProduct) << "the icon window carries the product name";
@@ -88,7 +88,7 @@ class TrayXEmbedOnXvfb : public testing::CorvidOnXvfb {
 
   // The windows titled as the main window, less the icon (which carries the product name too).
   std::vector<std::string> MainWindowIds(bool visible_only = true) {
-    std::vector<std::string> ids = testing::WindowIds(Display(), testing::kMainWindowTitle, visible_only);
+    std::vector<std::string> ids = MainWindows(visible_only);
     std::erase(ids, std::to_string(icon_));
     return ids;
   }
