@@ -188,17 +188,22 @@ TEST_F(MacroPageOnXvfb, ARecordedMacroIsStoredWithItsPausesAndTravelsToAnotherUs
 
   // Keys with pauses of 100, 250 and 50 ms (xdotool's own pause after each key is turned off).
   // The pauses come from the keys' server times; a busy machine may stretch what xdotool
-  // sends, so a run may be repeated.
+  // sends, so a run may be repeated (up to eight times).
   const int sent[] = {100, 250, 50};
   Rows events;
   bool close_enough = false;
-  for (int run = 0; run < 4 && !close_enough; ++run) {
+  // The start/stop button toggles: a repeated click gets longer to show its effect, so that a
+  // slow repaint is not taken for a lost click and toggled back.
+  const auto toggle_until = [&](const std::function<bool()>& done) {
+    return Until([&] { Click(kStartStop); }, done, 4, 5);
+  };
+  for (int run = 0; run < 8 && !close_enough; ++run) {
     const auto idle = StartStopPixels();
-    ASSERT_TRUE(ClickUntil({kStartStop}, [&] { return StartStopPixels() != idle; })) << "the stop button shows";
+    ASSERT_TRUE(toggle_until([&] { return StartStopPixels() != idle; })) << "the stop button shows";
     ASSERT_TRUE(Xdo("keydown --delay 0 a sleep 0.1 keyup --delay 0 a sleep 0.25 keydown --delay 0 b sleep 0.05 "
                     "keyup --delay 0 b"));
     // The events are stored before the start button shows again.
-    ASSERT_TRUE(ClickUntil({kStartStop}, [&] { return StartStopPixels() == idle; })) << "the start button is back";
+    ASSERT_TRUE(toggle_until([&] { return StartStopPixels() == idle; })) << "the start button is back";
     events = Query(first.Database(), kEventsQuery);
     ASSERT_EQ(events.size(), 4u);
     close_enough = true;
