@@ -157,6 +157,48 @@ TEST(MRenderTest, VerticalTransitionGoesFromOpaqueToTransparent) {
   MRender::DeleteDC(src);
 }
 
+TEST(MRenderTest, AColourTransitionBlendsExactlyAsALayerFilledWithTheColour) {
+  // Over a background of every shade, in both directions, once and then again over the first
+  // blend (where overlapping frame lines meet), and with a colour that is not opaque.
+  constexpr int kW = 40, kH = 30;
+  const auto background = [&](HDC dc) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        MRender::DrawColor(dc, CRect(x, y, x + 1, y + 1), 0xFF000000u | (x * 6) << 16 | (y * 8) << 8 | ((x + y) * 3));
+  };
+  const auto pixels = [&](HDC dc) {
+    cairo_surface_t* s = cairo_get_target(dc);
+    cairo_surface_flush(s);
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    return std::vector<uint32_t>(data, data + static_cast<size_t>(cairo_image_surface_get_stride(s) / 4) * kH);
+  };
+  const struct {
+    DWORD colour;
+    int from, to;
+    bool vertical;
+  } cases[] = {{0xFEC8C8C8, 50, 50, true}, {0xFE333333, 55, 75, false}, {0xFE102030, 90, 10, true},
+               {0x80FF8000, 0, 100, false}};
+  for (const auto& c : cases) {
+    HDC viaLayer = MRender::CreateARGB32Bitmap(kW, kH);
+    HDC direct = MRender::CreateARGB32Bitmap(kW, kH);
+    background(viaLayer);
+    background(direct);
+    const CRect area(3, 2, 37, 29);
+    const CRect local(0, 0, area.Width(), area.Height());
+    HDC layer = MRender::CreateARGB32Bitmap(area.Width(), area.Height());
+    MRender::DrawColor(layer, local, c.colour);
+    for (int pass = 0; pass < 2; ++pass) {
+      const int expected = c.vertical ? MRender::DrawVerticalTransition(viaLayer, layer, area, local, c.from, c.to)
+                                      : MRender::DrawHorizontalTransition(viaLayer, layer, area, local, c.from, c.to);
+      EXPECT_EQ(MRender::DrawColorTransition(direct, area, c.colour, c.from, c.to, c.vertical), expected);
+      EXPECT_TRUE(pixels(direct) == pixels(viaLayer)) << std::hex << c.colour << std::dec << " pass " << pass;
+    }
+    MRender::DeleteDC(layer);
+    MRender::DeleteDC(direct);
+    MRender::DeleteDC(viaLayer);
+  }
+}
+
 TEST(MRenderTest, CheckAlphaColorLiftsPureBlack) {
   DWORD black = 0x000000, grey = 0x101010;
   MRender::CheckAlphaColor(black);
