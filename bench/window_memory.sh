@@ -12,33 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 listed=${2:-15}
-corvid="${BUILD_DIR:-build}/Corvid/Corvid"
-[ -x "$corvid" ] || { echo "build Corvid first ($corvid is missing)" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=""
-corvid_pid=""
-cleanup() {
-  [ -n "$corvid_pid" ] && kill "$corvid_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A private home, so that each run starts like a user's and the guard's lock is ours.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
-export XDG_DOCUMENTS_DIR="$work/home/Documents"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$XDG_DOCUMENTS_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 10 number <&"$fd" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number"
-
-median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else printf "%.0f\n", (a[NR/2]+a[NR/2+1])/2}'; }
+source bench/private_display.sh
 status_kb() { awk -v key="$1:" '$1 == key {print $2}' "/proc/$corvid_pid/status"; }
 rollup_kb() { awk -v key="$1:" '$1 == key {print $2}' "/proc/$corvid_pid/smaps_rollup"; }
 
@@ -62,11 +36,12 @@ for _ in $(seq 1 "$runs"); do measure_once; done
 
 column() { awk -v c="$1" '{print $c}' "$work/numbers"; }
 report() {
-  local values
+  local values middle
   values=$(column "$2")
-  printf '%-34s median %6d kB (%5.1f MB), min %6d kB, max %6d kB\n' "$1" "$(median <<<"$values")" \
-    "$(awk -v v="$(median <<<"$values")" 'BEGIN {print v / 1024}')" \
-    "$(sort -n <<<"$values" | head -1)" "$(sort -n <<<"$values" | tail -1)"
+  middle=$(median <<<"$values")
+  printf '%-34s median %8.1f kB (%5.1f MiB), min %6d kB, max %6d kB\n' "$1" "$middle" \
+    "$(awk -v v="$middle" 'BEGIN {print v / 1024}')" "$(sort -n <<<"$values" | head -1)" \
+    "$(sort -n <<<"$values" | tail -1)"
 }
 echo "Corvid --virtual-mouse after its first scan, $runs runs:"
 report "resident memory (VmRSS)" 1
