@@ -40,17 +40,30 @@ Spectrum::Spectrum() {
     windows_[static_cast<int>(SpectrumWindow::kBlackman)][i] = static_cast<float>(0.42 - 0.5 * c1 + 0.08 * c2);
     weights_[i] = static_cast<float>(0.04 + 0.5 * i / kWindowLength);
   }
-  std::lock_guard lock(PlannerMutex());
-  fft_in_ = fftwf_alloc_real(kHistorySize);
-  fft_out_ = fftwf_alloc_complex(kHistorySize / 2 + 1);
-  plan_ = fftwf_plan_dft_r2c_1d(kHistorySize, fft_in_, Out(fft_out_), FFTW_ESTIMATE);
 }
 
 Spectrum::~Spectrum() {
+  if (!plan_) return;
   std::lock_guard lock(PlannerMutex());
   fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
   fftwf_free(fft_out_);
   fftwf_free(fft_in_);
+}
+
+// Planning wakes all of FFTW (its codelets and tables, about 2 MB of a process that never
+// plays music), so the plan is made with the first frame, not with the effect.
+bool Spectrum::EnsurePlan() {
+  if (plan_) return true;
+  std::lock_guard lock(PlannerMutex());
+  fft_in_ = fftwf_alloc_real(kHistorySize);
+  fft_out_ = fftwf_alloc_complex(kHistorySize / 2 + 1);
+  if (fft_in_ && fft_out_) plan_ = fftwf_plan_dft_r2c_1d(kHistorySize, fft_in_, Out(fft_out_), FFTW_ESTIMATE);
+  if (plan_) return true;
+  fftwf_free(fft_out_);
+  fftwf_free(fft_in_);
+  fft_in_ = nullptr;
+  fft_out_ = nullptr;
+  return false;
 }
 
 void Spectrum::AddPacket(std::span<const float> values, int channels, double amplitude) {
@@ -79,6 +92,7 @@ void Spectrum::AddPacket(std::span<const float> values, int channels, double amp
 void Spectrum::Compute(const SpectrumSettings& settings) {
   const auto decay = static_cast<float>(settings.decay_percent / 100.0);
   for (float& band : bands_) band *= decay;
+  if (!EnsurePlan()) return;  // no memory for the transform: the bands only fall
 
   const auto& window = windows_[static_cast<size_t>(settings.window) % windows_.size()];
   std::copy(history_.begin(), history_.end(), fft_in_);

@@ -48,12 +48,15 @@ class Spectrum {
   const std::array<float, kHistorySize>& History() const { return history_; }
 
  private:
+  bool EnsurePlan();
+
   std::array<float, kHistorySize> history_{};
   std::array<float, kSpectrumBands> bands_{};
   std::array<float, kSpectrumColumns> displayed_{};
   std::array<std::array<float, kHistorySize / 2>, 4> windows_{};
   std::array<float, kHistorySize / 2> weights_{};
 
+  // Made by the first Compute.
   float* fft_in_ = nullptr;
   void* fft_out_ = nullptr;  // fftwf_complex[kHistorySize / 2 + 1]
   void* plan_ = nullptr;     // fftwf_plan

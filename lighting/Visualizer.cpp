@@ -30,10 +30,10 @@ void DrawSpectrumImage(const std::array<float, kSpectrumColumns>& levels, const 
   }
 }
 
+// The tables and images (256 kB) are made with the first frame: a window that never shows
+// music never needs them, and until then every pixel reads black.
 Visualizer::Visualizer(std::unique_ptr<audio::LoopbackCapture> source, VisualizerTiming timing)
-    : source_(std::move(source)), timing_(timing), fore_table_(kImagePixels), back_table_(kImagePixels) {
-  for (auto& image : images_) image.assign(kImagePixels, 0);
-}
+    : source_(std::move(source)), timing_(timing) {}
 
 Visualizer::~Visualizer() { Stop(); }
 
@@ -84,14 +84,16 @@ ZoneColours Visualizer::ReadZones() {
   std::lock_guard lock(mutex_);
   last_read_ = std::chrono::steady_clock::now();
   const std::vector<uint32_t>& image = images_[front_];
-  ZoneColours zones;
+  ZoneColours zones{};
+  if (image.empty()) return zones;
   for (size_t i = 0; i < kZoneRows.size(); ++i) zones[i] = image[kZoneRows[i] * kImageWidth + kZoneColumn];
   return zones;
 }
 
 uint32_t Visualizer::Pixel(int column, int row) const {
   std::lock_guard lock(mutex_);
-  return images_[front_][row * kImageWidth + column];
+  const std::vector<uint32_t>& image = images_[front_];
+  return image.empty() ? 0 : image[row * kImageWidth + column];
 }
 
 void Visualizer::ReadPackets() {
@@ -108,6 +110,12 @@ void Visualizer::RefreshTable(std::vector<uint32_t>& table, int& drawn_key, int 
 }
 
 void Visualizer::DrawFrame() {
+  if (fore_table_.empty()) {
+    fore_table_.resize(kImagePixels);
+    back_table_.resize(kImagePixels);
+    std::lock_guard lock(mutex_);
+    for (auto& image : images_) image.assign(kImagePixels, 0);
+  }
   const MusicEffect effect = Effect();
   RefreshTable(fore_table_, fore_key_, Validated(effect.fore_scheme, kDefaultForeScheme), kFullBrightness);
   RefreshTable(back_table_, back_key_, Validated(effect.back_scheme, 0),

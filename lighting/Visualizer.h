@@ -103,7 +103,7 @@ class Visualizer {
   // Touched by the capture thread only (or by a test with the thread stopped).
   Spectrum spectrum_;
   SpectrumSettings settings_;
-  std::vector<uint32_t> fore_table_, back_table_;
+  std::vector<uint32_t> fore_table_, back_table_;  // made by the first frame, as the images are
   int fore_key_ = -1, back_key_ = -1;
   int hue_ = 0;
   bool source_open_ = false;

@@ -28,12 +28,7 @@ void CArea::SetFrame(int on, Color frameColour, int) {
 void CArea::DrawControl(HDC& dc, CRect) {
   const DWORD fill = Color::FromCOLORREF(m_colour, 0xFE).GetValue();
   if (m_from || m_to) {
-    HDC layer = MRender::CreateARGB32Bitmap(m_rect.Width(), m_rect.Height());
-    const CRect local(0, 0, m_rect.Width(), m_rect.Height());
-    MRender::DrawColor(layer, local, fill);
-    if (m_vertical) MRender::DrawVerticalTransition(dc, layer, m_rect, local, m_from, m_to);
-    else MRender::DrawHorizontalTransition(dc, layer, m_rect, local, m_from, m_to);
-    MRender::DeleteDC(layer);
+    MRender::DrawColorTransition(dc, m_rect, fill, m_from, m_to, m_vertical != 0);
     return;
   }
   if (m_frame) {

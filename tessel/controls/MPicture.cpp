@@ -59,6 +59,16 @@ void MPicture::SetCustomRect(CRect rect) {
 
 void MPicture::DrawControl(HDC& dc, CRect) {
   if (!m_picture) return;  // only the background shows
+  if (m_style.mode == SHOW_MODE_NORMAL) {
+    // At its natural size the image is its own cache: painting it is a copy either way, and
+    // a cached copy would double its memory (a window-sized background is 3.4 MB).
+    cairo_save(dc);
+    cairo_rectangle(dc, m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
+    cairo_clip(dc);
+    m_style.Draw(dc, m_picture.get(), 0, 0, m_frameWidth, m_frameHeight, m_rect, m_halign, m_valign);
+    cairo_restore(dc);
+    return;
+  }
   DrawFromCache(dc, 1, 0, [&](HDC& cache, const CRect& slice, int) {
     m_style.Draw(cache, m_picture.get(), 0, 0, m_frameWidth, m_frameHeight, slice, m_halign, m_valign);
   });

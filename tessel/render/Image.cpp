@@ -44,6 +44,54 @@ Image::~Image() {
   for (cairo_surface_t* s : frames_) cairo_surface_destroy(s);
 }
 
+cairo_surface_t* Image::FrameSurface(int index) const {
+  if (still_) DecodePng();
+  return frames_[index];
+}
+
+// The signature, then the IHDR chunk first: its length (13), its type, width and height
+// (big-endian, 1 to 2^31 - 1), bit depth, colour type, compression, filter, interlace.
+std::unique_ptr<Image> Image::DeferPng(const uint8_t* data, size_t size) {
+  static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static const uint8_t kHeaderChunk[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  constexpr size_t kHeaderEnd = 8 + 8 + 13;
+  if (size < kHeaderEnd || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 8, kHeaderChunk, 8) != 0)
+    return nullptr;
+  const auto be32 = [data](size_t at) {
+    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 | data[at + 3];
+  };
+  const uint32_t width = be32(16), height = be32(20);
+  // Cairo's largest image side; a larger one never decoded.
+  constexpr uint32_t kMaxSide = 32767;
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  std::unique_ptr<Image> image(new Image);
+  image->still_ = true;
+  image->width_ = static_cast<int>(width);
+  image->height_ = static_cast<int>(height);
+  image->png_.assign(data, data + size);
+  return image;
+}
+
+void Image::DecodePng() const {
+  std::call_once(decodeOnce_, [this] {
+    MemoryReader reader{png_.data(), png_.size(), 0};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(surface) != width_ ||
+        cairo_image_surface_get_height(surface) != height_) {
+      cairo_surface_destroy(surface);
+      surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+      if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        // Too large to hold even blank: one transparent pixel (outside it, nothing is drawn).
+        cairo_surface_destroy(surface);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+      }
+    }
+    frames_.push_back(surface);
+    std::vector<uint8_t>().swap(png_);
+    decoded_ = true;
+  });
+}
+
 std::unique_ptr<Image> Image::FromSurface(cairo_surface_t* surface) {
   if (!surface) return nullptr;
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(surface) <= 0 ||
@@ -68,10 +116,7 @@ std::unique_ptr<Image> Image::FromFile(const CString& path) {
 std::unique_ptr<Image> Image::FromMemory(const uint8_t* data, size_t size) {
   if (!data || size < 8) return nullptr;
   static const uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
-  if (std::memcmp(data, kPng, 4) == 0) {
-    MemoryReader reader{data, size, 0};
-    return FromSurface(cairo_image_surface_create_from_png_stream(ReadPng, &reader));
-  }
+  if (std::memcmp(data, kPng, 4) == 0) return DeferPng(data, size);
   if (std::memcmp(data, "GIF8", 4) == 0) return DecodeGif(data, size);
   static const uint8_t kIcon[] = {0, 0, 1, 0}, kCursor[] = {0, 0, 2, 0};
   if (std::memcmp(data, kIcon, 4) == 0 || std::memcmp(data, kCursor, 4) == 0) return DecodeIco(data, size);

@@ -92,13 +92,15 @@ void ShowLayout(cairo_t* cr, PangoLayout* layout, const CRect& rect, UINT format
   cairo_restore(cr);
 }
 
-int Transition(HDC& dst, HDC& src, const CRect& dstRect, const CRect& srcRect, int a, int b, bool vertical) {
+// Paints dstRect a row (a column) at a time with what `source` sets, its alpha falling or
+// rising from a to b percent transparency; returns the last alpha used.
+template <typename SetSource>
+int Transition(HDC& dst, const CRect& dstRect, int a, int b, bool vertical, const SetSource& source) {
   const int n = vertical ? dstRect.Height() : dstRect.Width();
-  if (n <= 0 || !dst || !src) return 0;
+  if (n <= 0 || !dst) return 0;
   const int hi = 255 - 255 * std::min(a, b) / 100;
   const int lo = 255 * (100 - std::max(a, b)) / 100;
   const double step = static_cast<double>(hi - lo) / n;
-  cairo_surface_t* source = cairo_get_target(src);
   int alpha = 0;
   for (int i = 0; i < n; ++i) {
     alpha = static_cast<int>(a < b ? hi - i * step : lo + i * step) & 0xFF;
@@ -106,11 +108,19 @@ int Transition(HDC& dst, HDC& src, const CRect& dstRect, const CRect& srcRect, i
     if (vertical) cairo_rectangle(dst, dstRect.left, dstRect.top + i, dstRect.Width(), 1);
     else cairo_rectangle(dst, dstRect.left + i, dstRect.top, 1, dstRect.Height());
     cairo_clip(dst);
-    cairo_set_source_surface(dst, source, dstRect.left - srcRect.left, dstRect.top - srcRect.top);
+    source();
     cairo_paint_with_alpha(dst, alpha / 255.0);
     cairo_restore(dst);
   }
   return alpha;
+}
+
+int Transition(HDC& dst, HDC& src, const CRect& dstRect, const CRect& srcRect, int a, int b, bool vertical) {
+  if (!src) return 0;
+  cairo_surface_t* surface = cairo_get_target(src);
+  return Transition(dst, dstRect, a, b, vertical, [&] {
+    cairo_set_source_surface(dst, surface, dstRect.left - srcRect.left, dstRect.top - srcRect.top);
+  });
 }
 
 }  // namespace
@@ -191,6 +201,20 @@ int MRender::DrawVerticalTransition(HDC& dst, HDC& src, const CRect& dstRect, co
 
 int MRender::DrawHorizontalTransition(HDC& dst, HDC& src, const CRect& dstRect, const CRect& srcRect, int a, int b) {
   return Transition(dst, src, dstRect, srcRect, a, b, false);
+}
+
+int MRender::DrawColorTransition(HDC& dst, const CRect& rect, DWORD argb, int a, int b, bool vertical) {
+  // One pixel of the colour, repeated: blended exactly as a layer filled with it would be.
+  cairo_surface_t* pixel = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(pixel);
+  DrawColor(cr, CRect(0, 0, 1, 1), argb);
+  cairo_destroy(cr);
+  const int alpha = Transition(dst, rect, a, b, vertical, [&] {
+    cairo_set_source_surface(dst, pixel, rect.left, rect.top);
+    cairo_pattern_set_extend(cairo_get_source(dst), CAIRO_EXTEND_REPEAT);
+  });
+  cairo_surface_destroy(pixel);
+  return alpha;
 }
 
 void MRender::DrawRightBottomTransition(HDC& dst, HDC& src, CRect rect, int size, DWORD) {

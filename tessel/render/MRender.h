@@ -35,6 +35,9 @@ class MRender {
                                     int toPercent);
   static int DrawHorizontalTransition(HDC& dst, HDC& src, const CRect& dstRect, const CRect& srcRect, int fromPercent,
                                       int toPercent);
+  // The same blend of one colour, without a layer to hold it.
+  static int DrawColorTransition(HDC& dst, const CRect& rect, DWORD argb, int fromPercent, int toPercent,
+                                 bool vertical);
   static void DrawRightBottomTransition(HDC& dst, HDC& src, CRect rect, int size, DWORD colour);
 
   static CPoint GetOriginPoint(int areaW, int areaH, int w, int h, UINT halign, UINT valign);

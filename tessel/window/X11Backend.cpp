@@ -239,26 +239,32 @@ class X11Native final : public Backend {
     const int right = std::min(rect.right, width), bottom = std::min(rect.bottom, height);
     if (right <= left || bottom <= top) return;
     const int w = right - left, h = bottom - top;
-    // A copy of the changed rectangle only: opaque presents need the alpha byte set (an ARGB
-    // window would show through otherwise), and the X image must own a tight buffer.
-    staging_.resize(static_cast<size_t>(w) * h);
+    // A copy of the changed rectangle, a band of rows at a time: opaque presents need the
+    // alpha byte set (an ARGB window would show through otherwise), and the X image must own
+    // a tight buffer. The band keeps the copy small, however large the window.
+    const int rowsPerBand = std::clamp(kStagingPixels / w, 1, h);
+    staging_.resize(static_cast<size_t>(w) * rowsPerBand);
     const uint32_t forced = (alpha && win->depth == 32) ? 0u : 0xFF000000u;
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* src = pixels + static_cast<size_t>(top + y) * stridePixels + left;
-      uint32_t* dst = staging_.data() + static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) dst[x] = src[x] | forced;
-    }
-    XImage* image = XCreateImage(display_, win->visual, static_cast<unsigned>(win->depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(staging_.data()), static_cast<unsigned>(w),
-                                 static_cast<unsigned>(h), 32, w * 4);
-    if (!image) return;
     // The pixels are in this machine's byte order; Xlib swaps them if the server's differs.
     const uint32_t probe = 1;
-    image->byte_order = *reinterpret_cast<const uint8_t*>(&probe) ? LSBFirst : MSBFirst;
-    XPutImage(display_, win->xid, win->gc, image, 0, 0, left, top, static_cast<unsigned>(w),
-              static_cast<unsigned>(h));
-    image->data = nullptr;  // staging_ owns the pixels
-    XDestroyImage(image);
+    const int byteOrder = *reinterpret_cast<const uint8_t*>(&probe) ? LSBFirst : MSBFirst;
+    for (int bandTop = top; bandTop < bottom; bandTop += rowsPerBand) {
+      const int rows = std::min(rowsPerBand, bottom - bandTop);
+      for (int y = 0; y < rows; ++y) {
+        const uint32_t* src = pixels + static_cast<size_t>(bandTop + y) * stridePixels + left;
+        uint32_t* dst = staging_.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) dst[x] = src[x] | forced;
+      }
+      XImage* image = XCreateImage(display_, win->visual, static_cast<unsigned>(win->depth), ZPixmap, 0,
+                                   reinterpret_cast<char*>(staging_.data()), static_cast<unsigned>(w),
+                                   static_cast<unsigned>(rows), 32, w * 4);
+      if (!image) break;
+      image->byte_order = byteOrder;
+      XPutImage(display_, win->xid, win->gc, image, 0, 0, left, bandTop, static_cast<unsigned>(w),
+                static_cast<unsigned>(rows));
+      image->data = nullptr;  // staging_ owns the pixels
+      XDestroyImage(image);
+    }
     XFlush(display_);
   }
 
@@ -1185,6 +1191,9 @@ class X11Native final : public Backend {
   std::map<HWND, NativeWindow> windows_;
   std::map<Window, HWND> byXid_;
   std::map<HCURSOR, Cursor> cursors_;
+  // The present's copy of one band of rows; kStagingPixels bounds it (256 KB), where a
+  // whole-window copy would keep the window's size in memory for the program's life.
+  static constexpr int kStagingPixels = 64 * 1024;
   std::vector<uint32_t> staging_;
   HWND grabbed_ = nullptr;
   HWND popupGrab_ = nullptr;

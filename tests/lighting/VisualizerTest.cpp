@@ -119,6 +119,20 @@ TEST_F(VisualizerFrames, TheBackgroundSchemeShowsWhereNothingIsLit) {
             "00 08 FC 0B 00 00 7F 00 00 7F 00 00 7F 00 00 7F 00 00 7F 00 00 7F 00 00 7F");
 }
 
+TEST_F(VisualizerFrames, BeforeTheFirstFrameEveryPixelReadsBlackThenTheFrameShows) {
+  MusicEffect effect;
+  effect.back_scheme = 7;  // blue at half brightness: a frame is never black
+  effect.back_brightness = 50;
+  visualizer.SetEffect(effect);
+  EXPECT_EQ(visualizer.ReadZones(), ZoneColours{});
+  for (const auto& [column, row] : {std::pair{0, 0}, {kZoneColumn, 31}, {kImageWidth - 1, kImageHeight - 1}})
+    EXPECT_EQ(visualizer.Pixel(column, row), 0u) << column << "," << row;
+  visualizer.ShowSilence();
+  EXPECT_NE(visualizer.Pixel(kImageWidth - 1, kImageHeight - 1), 0u);
+  EXPECT_EQ(Hex(BuildLiveFrame(MusicLedColours(visualizer.ReadZones()))),
+            "00 08 FC 0B 00 00 7F 00 00 7F 00 00 7F 00 00 7F 00 00 7F 00 00 7F 00 00 7F");
+}
+
 TEST_F(VisualizerFrames, AnUnknownStoredSchemeFallsBackToTheDefault) {
   MusicEffect effect;
   effect.fore_scheme = 99;

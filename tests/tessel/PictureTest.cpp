@@ -83,6 +83,29 @@ TEST_F(PictureTest, EachShowModePlacesTheFirstFrameItsOwnWay) {
   EXPECT_EQ(Rgb(h, 174, 134), kCentre & 0xFFFFFF);
 }
 
+TEST_F(PictureTest, AtNaturalSizeThePictureKeepsNoCopyOfItsImageAndStaysInsideItsRectangle) {
+  WriteFramed("framed.png");
+  // 6 x 6, the 12 x 12 image at the left and centred vertically: its columns 0 to 5 and rows
+  // 3 to 8 show, the rest is cut off.
+  auto* picture = static_cast<MPicture*>(dialog.CreateArea(L"MPicture", 30, CRect(100, 100, 106, 106)));
+  ASSERT_EQ(picture->SetImage(L"framed.png", 1), 1);
+  Repaint(h);
+  EXPECT_EQ(Rgb(h, 100, 100), kBorder & 0xFFFFFF);
+  EXPECT_EQ(Rgb(h, 104, 101), kCentre & 0xFFFFFF);
+  EXPECT_EQ(Rgb(h, 105, 104), kCentre & 0xFFFFFF);
+  EXPECT_EQ(Rgb(h, 103, 102), kBorder & 0xFFFFFF);
+  EXPECT_EQ(Rgb(h, 105, 105), kBorder & 0xFFFFFF);
+  for (const auto& [x, y] : {std::pair{99, 103}, {106, 103}, {103, 99}, {103, 106}, {97, 97}, {108, 108}})
+    EXPECT_TRUE(IsBack(x, y)) << x << "," << y << std::hex << " " << Rgb(h, x, y);
+  EXPECT_EQ(picture->GetMemDC(), nullptr);
+  // A scaled picture is drawn once into its cache and copied from there.
+  picture->SetShowMode(SHOW_MODE_STRETCH, 4);
+  Repaint(h);
+  EXPECT_NE(picture->GetMemDC(), nullptr);
+  EXPECT_EQ(Rgb(h, 100, 100), kBorder & 0xFFFFFF);
+  EXPECT_TRUE(IsBack(99, 103));
+}
+
 TEST_F(PictureTest, SetShowModeAnswersWhetherAnythingChanged) {
   auto* picture = static_cast<MPicture*>(dialog.CreateArea(L"MPicture", 30, CRect(0, 0, 10, 10)));
   const struct {

@@ -9,6 +9,8 @@
 #include "support/TempDir.h"
 #include "tessel/controls/CArea.h"
 #include "tessel/controls/MPanel.h"
+#include "tessel/controls/MPicture.h"
+#include "tessel/controls/MTabLayout.h"
 #include "tessel/render/MRender.h"
 
 namespace tessel_test {
@@ -112,6 +114,99 @@ TEST_F(RenderTest, AnimatedGifKeepsEveryFrame) {
   EXPECT_EQ(*reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(second)), 0xFF0000FFu);
 }
 
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t FirstPixel(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  return *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+}
+
+TEST_F(RenderTest, APngIsDecodedAtItsFirstUseFromAnyThreadOnce) {
+  WritePng(skins / "wide.png", 30, 7, 0xFF336699);
+  const std::vector<uint8_t> bytes = ReadBytes(skins / "wide.png");
+  auto image = Image::FromMemory(bytes.data(), bytes.size());
+  ASSERT_TRUE(image);
+  EXPECT_FALSE(image->IsDecoded());
+  EXPECT_EQ(image->GetWidth(), 30);
+  EXPECT_EQ(image->GetHeight(), 7);
+  EXPECT_EQ(image->GetFrameCount(), 1);
+  EXPECT_EQ(image->SelectActiveFrame(0), 0);
+  EXPECT_FALSE(image->IsDecoded());
+  cairo_surface_t* seen[2] = {};
+  std::thread other([&] { seen[0] = image->Surface(); });
+  seen[1] = image->Surface();
+  other.join();
+  EXPECT_TRUE(image->IsDecoded());
+  ASSERT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(cairo_image_surface_get_width(seen[0]), 30);
+  EXPECT_EQ(FirstPixel(seen[0]) & 0xFFFFFF, 0x336699u);
+}
+
+TEST_F(RenderTest, APngDamagedPastASoundHeaderShowsTransparentAtItsSize) {
+  WritePng(skins / "whole.png", 16, 9, 0xFF336699);
+  std::vector<uint8_t> bytes = ReadBytes(skins / "whole.png");
+  ASSERT_GT(bytes.size(), 60u);
+  bytes.resize(bytes.size() - 20);  // the pixel data cut short
+  auto cut = Image::FromMemory(bytes.data(), bytes.size());
+  ASSERT_TRUE(cut);
+  ASSERT_EQ(cut->GetWidth(), 16);
+  cairo_surface_t* surface = cut->Surface();
+  ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(surface), 16);
+  EXPECT_EQ(cairo_image_surface_get_height(surface), 9);
+  EXPECT_EQ(FirstPixel(surface), 0u);
+  // Drawing it leaves the target drawable: what comes after still lands.
+  HDC dc = MRender::CreateARGB32Bitmap(20, 20);
+  MRender::DrawImage(dc, cut.get(), 0, 0);
+  MRender::DrawColor(dc, CRect(0, 0, 20, 20), 0xFF00FF00);
+  EXPECT_EQ(FirstPixel(cairo_get_target(dc)), 0xFF00FF00u);
+  MRender::DeleteDC(dc);
+
+  // Headers that cannot be sound give no image at all.
+  const auto patched = [&](size_t at, std::initializer_list<uint8_t> values) {
+    std::vector<uint8_t> copy = ReadBytes(skins / "whole.png");
+    std::copy(values.begin(), values.end(), copy.begin() + static_cast<std::ptrdiff_t>(at));
+    return copy;
+  };
+  const struct {
+    std::vector<uint8_t> bytes;
+    const char* what;
+  } bad[] = {
+      {patched(16, {0, 0, 0, 0}), "no width"},
+      {patched(20, {0, 0, 0, 0}), "no height"},
+      {patched(16, {0, 0, 0x9C, 0x40}), "40000 wide"},
+      {patched(20, {0x80, 0, 0, 0}), "2^31 high"},
+      {patched(12, {'I', 'D', 'A', 'T'}), "no header chunk first"},
+      {patched(4, {'\n', '\r'}), "a mangled signature"},
+      {std::vector<uint8_t>(bytes.begin(), bytes.begin() + 28), "the header cut short"},
+  };
+  for (const auto& b : bad) EXPECT_EQ(Image::FromMemory(b.bytes.data(), b.bytes.size()), nullptr) << b.what;
+}
+
+TEST_F(RenderTest, APictureOnAHiddenPageIsNotDecodedUntilItsPageIsShown) {
+  WritePng(skins / "page2.png", 40, 40, 0xFF804020);
+  RecordingDialog dialog;
+  HWND h = Open(dialog);
+  auto* page1 = static_cast<MTabLayout*>(dialog.CreateControl(L"MTabLayout", 60, CRect(0, 0, 200, 200)));
+  auto* page2 = static_cast<MTabLayout*>(dialog.CreateControl(L"MTabLayout", 61, CRect(0, 0, 200, 200)));
+  page2->SetVisible(0);
+  auto* picture = static_cast<MPicture*>(page2->CreateControl(L"MPicture", 62, CRect(10, 10, 50, 50), nullptr, 1, 1));
+  ASSERT_EQ(picture->SetImage(L"page2.png", 1), 1);
+  ASSERT_TRUE(page1 && picture->GetImage());
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  EXPECT_FALSE(picture->GetImage()->IsDecoded());
+  page1->SetVisible(0);
+  page2->SetVisible(1);
+  Win::InvalidateRect(h, nullptr, false);
+  Pump();
+  EXPECT_TRUE(picture->GetImage()->IsDecoded());
+  EXPECT_EQ(backend->Pixel(h, 20, 20) & 0xFFFFFF, 0x804020u);
+}
+
 TEST_F(RenderTest, AFontFileThatIsNotAFontIsSkipped) {
   std::filesystem::create_directories(dir.path() / "font");
   std::ofstream(dir.path() / "font" / "fake.ttf") << "not a font";
@@ -155,6 +250,48 @@ TEST(MRenderTest, VerticalTransitionGoesFromOpaqueToTransparent) {
   EXPECT_EQ(MRender::DrawVerticalTransition(dst, src, CRect(0, 0, 1, 10), CRect(0, 0, 1, 10), 40, 40), 153);
   MRender::DeleteDC(dst);
   MRender::DeleteDC(src);
+}
+
+TEST(MRenderTest, AColourTransitionBlendsExactlyAsALayerFilledWithTheColour) {
+  // Over a background of every shade, in both directions, once and then again over the first
+  // blend (where overlapping frame lines meet), and with a colour that is not opaque.
+  constexpr int kW = 40, kH = 30;
+  const auto background = [&](HDC dc) {
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        MRender::DrawColor(dc, CRect(x, y, x + 1, y + 1), 0xFF000000u | (x * 6) << 16 | (y * 8) << 8 | ((x + y) * 3));
+  };
+  const auto pixels = [&](HDC dc) {
+    cairo_surface_t* s = cairo_get_target(dc);
+    cairo_surface_flush(s);
+    const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    return std::vector<uint32_t>(data, data + static_cast<size_t>(cairo_image_surface_get_stride(s) / 4) * kH);
+  };
+  const struct {
+    DWORD colour;
+    int from, to;
+    bool vertical;
+  } cases[] = {{0xFEC8C8C8, 50, 50, true}, {0xFE333333, 55, 75, false}, {0xFE102030, 90, 10, true},
+               {0x80FF8000, 0, 100, false}};
+  for (const auto& c : cases) {
+    HDC viaLayer = MRender::CreateARGB32Bitmap(kW, kH);
+    HDC direct = MRender::CreateARGB32Bitmap(kW, kH);
+    background(viaLayer);
+    background(direct);
+    const CRect area(3, 2, 37, 29);
+    const CRect local(0, 0, area.Width(), area.Height());
+    HDC layer = MRender::CreateARGB32Bitmap(area.Width(), area.Height());
+    MRender::DrawColor(layer, local, c.colour);
+    for (int pass = 0; pass < 2; ++pass) {
+      const int expected = c.vertical ? MRender::DrawVerticalTransition(viaLayer, layer, area, local, c.from, c.to)
+                                      : MRender::DrawHorizontalTransition(viaLayer, layer, area, local, c.from, c.to);
+      EXPECT_EQ(MRender::DrawColorTransition(direct, area, c.colour, c.from, c.to, c.vertical), expected);
+      EXPECT_TRUE(pixels(direct) == pixels(viaLayer)) << std::hex << c.colour << std::dec << " pass " << pass;
+    }
+    MRender::DeleteDC(layer);
+    MRender::DeleteDC(direct);
+    MRender::DeleteDC(viaLayer);
+  }
 }
 
 TEST(MRenderTest, CheckAlphaColorLiftsPureBlack) {
