@@ -561,6 +561,11 @@ void PaintManager::AddMTimer(MControl* control) {
   if (m_mtimerControls.size() == 1) RKTimer::HoldTimer(m_mtimerId, false);
 }
 
+bool PaintManager::HasMTimer(const MControl* control) {
+  std::lock_guard<std::mutex> g(m_mtimerLock);
+  return std::find(m_mtimerControls.begin(), m_mtimerControls.end(), control) != m_mtimerControls.end();
+}
+
 int PaintManager::DeleteFSTimer(MControl* control) {
   std::lock_guard<std::mutex> g(m_mtimerLock);
   auto it = std::find(m_mtimerControls.begin(), m_mtimerControls.end(), control);

@@ -151,6 +151,8 @@ class PaintManager : public RKTimer {
   void KillMTimer(UINT id);
   void KillMTimer();
   void AddMTimer(MControl* control);
+  // Whether `control` is among those the shared animation timer runs for.
+  bool HasMTimer(const MControl* control);
   int DeleteFSTimer(MControl* control);
   // On the timer thread the tick is handed to the window's thread; the controls' timers run
   // there (at once when this is called on the window's thread).

@@ -36,8 +36,21 @@ KeyboardCtrl::~KeyboardCtrl() {
 
 void KeyboardCtrl::InitControl(PaintManager* manager) {
   MPanel::InitControl(manager);
-  AddMTimer();
+  FollowAnimation();
   SetControlRect(m_rect);
+}
+
+// The shared animation timer runs for the picture only while it has light frames to play: an
+// idle window's process then sleeps instead of waking for every tick.
+void KeyboardCtrl::FollowAnimation() {
+  if (!m_manager) return;
+  bool plays = false;
+  {
+    std::lock_guard<std::mutex> g(m_itemLock);
+    plays = m_mode == kLightFrames && m_frameCount > 0;
+  }
+  if (plays) m_manager->AddMTimer(this);
+  else m_manager->DeleteFSTimer(this);
 }
 
 void KeyboardCtrl::SetControlRect(CRect rect) {
@@ -108,6 +121,7 @@ void KeyboardCtrl::SetWidthAndHeight(int w, int h) {
 
 void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
   m_mode = mode;
+  FollowAnimation();
   UpdateControl(1);
 }
 
@@ -199,6 +213,7 @@ void KeyboardCtrl::SetLightModeData(const unsigned char* bytes, int count) {
     m_frame = m_tick = 0;
     m_frameCount = m_keys.empty() ? 0 : static_cast<int>(m_light.size() / m_keys.size());
   }
+  FollowAnimation();
   UpdateControl(0);
 }
 

@@ -110,6 +110,7 @@ class KeyboardCtrl : public MPanel {
   int OnControlRButtonUp(UINT flags, CPoint pt) override;
 
  private:
+  void FollowAnimation();
   int KeyAt(CPoint pt) const;
   void CalFrameSelect();
   void EndDrag();

@@ -277,6 +277,25 @@ TEST_F(KeyboardTest, LightFramesCountWholeFramesAndWrap) {
   }
 }
 
+// Only a picture playing light frames keeps the shared animation timer running.
+TEST_F(KeyboardTest, TheAnimationTimerRunsOnlyWhileLightFramesPlay) {
+  KeyboardCtrl* kb = Keyboard(2);
+  PaintManager* manager = kb->GetManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_FALSE(manager->HasMTimer(kb)) << "a new picture";
+  const unsigned char frames[4] = {255, 0, 0, 255};
+  kb->SetLightModeData(frames, 4);
+  EXPECT_FALSE(manager->HasMTimer(kb)) << "frames, another mode";
+  kb->SetKeyboardCtrlMode(KeyboardCtrl::kLightFrames);
+  EXPECT_TRUE(manager->HasMTimer(kb)) << "frames in the light-frame mode";
+  kb->SetLightModeData(nullptr, 0);
+  EXPECT_FALSE(manager->HasMTimer(kb)) << "the frames gone";
+  kb->SetLightModeData(frames, 4);
+  EXPECT_TRUE(manager->HasMTimer(kb));
+  kb->SetKeyboardCtrlMode(KeyboardCtrl::kTiles);
+  EXPECT_FALSE(manager->HasMTimer(kb)) << "back to tiles";
+}
+
 TEST_F(KeyboardTest, WithoutLightDataEveryKeyIsFullyLitAndNothingAdvances) {
   struct NoFrames : KeyboardLightFrames {
     std::vector<unsigned char> GetFrames(int) override { return {}; }
