@@ -2,17 +2,53 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "tessel/render/Image.h"
 
 namespace corvid::ui {
+
+namespace {
+
+// Panels show tray icons at 16 to 48 pixels (twice that on dense screens); a larger picture
+// is scaled down once here rather than kept, per tray backend, at its full size.
+constexpr int kLargestTrayIcon = 64;
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+// `source` drawn at no more than kLargestTrayIcon pixels a side, in its proportions.
+SurfacePtr ScaledForTray(cairo_surface_t* source) {
+  const int width = cairo_image_surface_get_width(source);
+  const int height = cairo_image_surface_get_height(source);
+  const double scale = std::min(1.0, double(kLargestTrayIcon) / std::max(width, height));
+  const int to_width = std::max(1, int(width * scale + 0.5)), to_height = std::max(1, int(height * scale + 0.5));
+  SurfacePtr scaled(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, to_width, to_height));
+  cairo_t* cr = cairo_create(scaled.get());
+  cairo_scale(cr, double(to_width) / width, double(to_height) / height);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(scaled.get());
+  return scaled;
+}
+
+}  // namespace
 
 TrayImage TrayImageFromFile(const std::wstring& path) {
   TrayImage image;
   const auto decoded = Tessel::Image::FromFile(path.c_str());
   if (!decoded) return image;
-  cairo_surface_t* surface = decoded->Surface();
-  cairo_surface_flush(surface);
-  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return image;
+  cairo_surface_t* original = decoded->Surface();
+  cairo_surface_flush(original);
+  if (cairo_image_surface_get_format(original) != CAIRO_FORMAT_ARGB32) return image;
+  const SurfacePtr scaled = ScaledForTray(original);
+  cairo_surface_t* surface = scaled.get();
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return image;
   const int width = cairo_image_surface_get_width(surface);
   const int height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);

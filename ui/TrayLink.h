@@ -21,7 +21,8 @@ inline constexpr char kTrayIconName[] = "corvid";
 // Builds the tray (the desktop's, or a headless one in tests) from a finished setup.
 using TrayFactory = std::function<std::unique_ptr<TrayIcon>(TrayIconSetup)>;
 
-// A PNG (or ICO) file as the tray's straight-alpha pixels; empty when it cannot be read.
+// A PNG (or ICO) file as the tray's straight-alpha pixels, at most 64 pixels a side (a larger
+// picture is scaled down in its proportions); empty when it cannot be read.
 TrayImage TrayImageFromFile(const std::wstring& path);
 
 // What the link needs from the window. `post` runs a call on the window's thread (it may

@@ -142,9 +142,13 @@ TEST_F(ShellTest, TheTrayIconCarriesTheProductPictureAndAMenuInTheCurrentLanguag
   EXPECT_TRUE(tray_->shown());
   EXPECT_EQ(tray_->setup().tooltip, kProduct);
   EXPECT_EQ(tray_->setup().icon_name, "corvid");
-  EXPECT_GT(tray_->setup().image.width, 0);
-  EXPECT_EQ(tray_->setup().image.argb.size(),
-            static_cast<size_t>(tray_->setup().image.width) * tray_->setup().image.height);
+  // The 256-pixel program picture, scaled down for the panel.
+  const TrayImage& image = tray_->setup().image;
+  EXPECT_EQ(image.width, 64);
+  EXPECT_EQ(image.height, 64);
+  ASSERT_EQ(image.argb.size(), static_cast<size_t>(image.width) * image.height);
+  EXPECT_EQ(image.argb[0] >> 24, 0u) << "the corner stays transparent";
+  EXPECT_EQ(image.argb[32 * 64 + 32] >> 24, 0xFFu) << "the middle is the picture";
   auto menu = tray_->OpenMenu();
   ASSERT_EQ(menu.size(), 2u);
   EXPECT_EQ(menu[0].command, 200);
