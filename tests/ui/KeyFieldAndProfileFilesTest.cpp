@@ -12,7 +12,7 @@
 
 #include <gmock/gmock.h>
 
-#include "UiFixture.h"
+#include "CaptureWindowFixture.h"
 #include "commands/MouseBench.h"
 #include "core/ButtonOperations.h"
 #include "core/DeviceSession.h"
@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 using emulator::VirtualArrangement;
 using ::testing::Contains;
 using ::testing::IsEmpty;
-using testing::UiTest;
+using testing::CaptureWindowTest;
+using testing::Message;
 
 // Linux input codes.
 constexpr uint32_t kKeyF = 33, kKeyG = 34, kKeyF5 = 63, kKeyKeypad4 = 75;
@@ -43,55 +44,16 @@ constexpr int kForwardRow = 4;
 GrabbedKey Down(uint32_t code) { return {false, code + kXKeycodeOffset, 0}; }
 GrabbedKey Up(uint32_t code) { return {true, code + kXKeycodeOffset, 0}; }
 
-class PathChooser : public FileChooser {
- public:
-  std::optional<std::wstring> Choose(const FileChoice& choice) override {
-    asked.push_back(choice);
-    if (path.empty()) return std::nullopt;
-    return path;
-  }
-  std::wstring path;
-  std::vector<FileChoice> asked;
-};
-
-struct Message {
-  int text, caption;
-  bool keyboard_held;
-  bool operator==(const Message&) const = default;
-};
-
-class KeyFieldAndProfileFilesTest : public UiTest {
+class KeyFieldAndProfileFilesTest : public CaptureWindowTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    SessionOptions options = corvid::testing::TestSessionOptions(dir_, &relay_);
-    options.initial_scan_pause = std::chrono::milliseconds(0);
-    options.environment.language_id = kLanguageEnglish;
-    session_ = std::make_unique<DeviceSession>(options);
-    mouse_ = session_->UseVirtualMouse(VirtualArrangement::kCable);
-    KeyboardDlg::Options window_options;
-    window_options.keyboard_grab = &grab_;
-    window_options.file_chooser = &chooser_;
-    window_options.message_box = [this](int text, int caption, int) {
-      messages_.push_back({text, caption, grab_.Grabbed()});
-      return 1u;
-    };
-    window_ = std::make_unique<KeyboardDlg>(*session_, relay_, window_options);
-    ASSERT_NE(window_->Create(nullptr, L"Corvid", 0x96000000u, 0, CRect(0, 0, 1200, 720)), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return window_->ViewState() == DeviceViewState::kMouseByCable; }));
-    ASSERT_TRUE(session_->Worker().WaitUntilIdle(std::chrono::seconds(10)));
-    Pump();
+    CaptureWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     page_ = dynamic_cast<MouseKeysPage*>(window_->Page(kPageMouseKeys));
     ASSERT_NE(page_, nullptr);
     field_ = dynamic_cast<MEdit*>(page_->Find(MouseKeysPage::kKeyField));
     ASSERT_NE(field_, nullptr);
     mouse_->ClearReports();
-  }
-  void TearDown() override {
-    window_.reset();
-    if (session_) session_->Stop();
-    session_.reset();
-    UiTest::TearDown();
   }
 
   void Notify(uint32_t id, uint32_t code, int32_t wParam = 0) {
@@ -148,14 +110,6 @@ class KeyFieldAndProfileFilesTest : public UiTest {
     return full;
   }
 
-  corvid::testing::TempDir dir_;
-  WindowEventRelay relay_;
-  HeadlessKeyboardGrab grab_;
-  PathChooser chooser_;
-  std::vector<Message> messages_;
-  std::unique_ptr<DeviceSession> session_;
-  std::shared_ptr<emulator::VirtualMouse> mouse_;
-  std::unique_ptr<KeyboardDlg> window_;
   MouseKeysPage* page_ = nullptr;
   MEdit* field_ = nullptr;
 };

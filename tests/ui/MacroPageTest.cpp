@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "CaptureWindowFixture.h"
 #include "commands/MouseBench.h"
 #include "core/ButtonOperations.h"
 #include "core/DeviceSession.h"
@@ -34,7 +34,8 @@ using namespace Tessel;
 namespace fs = std::filesystem;
 
 using emulator::VirtualArrangement;
-using testing::UiTest;
+using testing::CaptureWindowTest;
+using testing::Message;
 
 constexpr uint32_t kA = 30, kB = 48;  // Linux input codes
 constexpr int32_t kVkA = 0x41, kVkB = 0x42;
@@ -42,54 +43,13 @@ constexpr int32_t kVkA = 0x41, kVkB = 0x42;
 GrabbedKey Down(uint32_t code, uint64_t ms) { return {false, code + kXKeycodeOffset, ms}; }
 GrabbedKey Up(uint32_t code, uint64_t ms) { return {true, code + kXKeycodeOffset, ms}; }
 
-// Answers the path the test set; an empty one is a cancel.
-class TestChooser : public FileChooser {
- public:
-  std::optional<std::wstring> Choose(const FileChoice& choice) override {
-    asked.push_back(choice);
-    if (path.empty()) return std::nullopt;
-    return path;
-  }
-  std::wstring path;
-  std::vector<FileChoice> asked;
-};
-
-struct Message {
-  int text, caption;
-  bool keyboard_held;
-  bool operator==(const Message&) const = default;
-};
-
-class MacroPageTest : public UiTest {
+class MacroPageTest : public CaptureWindowTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    SessionOptions options = corvid::testing::TestSessionOptions(dir_, &relay_);
-    options.initial_scan_pause = std::chrono::milliseconds(0);
-    options.environment.language_id = kLanguageEnglish;
-    session_ = std::make_unique<DeviceSession>(options);
-    session_->UseVirtualMouse(VirtualArrangement::kCable);
-    KeyboardDlg::Options window_options;
-    window_options.keyboard_grab = &grab_;
-    window_options.file_chooser = &chooser_;
-    window_options.message_box = [this](int text, int caption, int) {
-      messages_.push_back({text, caption, grab_.Grabbed()});
-      return 1u;
-    };
-    window_ = std::make_unique<KeyboardDlg>(*session_, relay_, window_options);
-    ASSERT_NE(window_->Create(nullptr, L"Corvid", 0x96000000u, 0, CRect(0, 0, 1200, 720)), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return window_->ViewState() == DeviceViewState::kMouseByCable; }));
-    // The status read after the scan reloads the macro list; let it pass before the test acts.
-    ASSERT_TRUE(session_->Worker().WaitUntilIdle(std::chrono::seconds(10)));
-    Pump();
+    CaptureWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     page_ = dynamic_cast<MacroPage*>(window_->Page(kPageMacro));
     ASSERT_NE(page_, nullptr);
-  }
-  void TearDown() override {
-    window_.reset();
-    if (session_) session_->Stop();
-    session_.reset();
-    UiTest::TearDown();
   }
 
   // A click as the control reports it: a radio button is checked first.
@@ -152,13 +112,6 @@ class MacroPageTest : public UiTest {
     Click(MacroPage::kStopRecording);
   }
 
-  corvid::testing::TempDir dir_;
-  WindowEventRelay relay_;
-  HeadlessKeyboardGrab grab_;
-  TestChooser chooser_;
-  std::vector<Message> messages_;
-  std::unique_ptr<DeviceSession> session_;
-  std::unique_ptr<KeyboardDlg> window_;
   MacroPage* page_ = nullptr;
 };
 
