@@ -363,29 +363,35 @@ bool SettingsStore::OpenLocked(const std::wstring& file) {
   if (!OpenFileLocked(!exists)) return false;
   if (exists && !LooksLikeDatabase(db_)) {
     db_.Close();
-    if (!MoveAsideLocked() || !OpenFileLocked(true)) return false;
+    return ReplaceWithFreshLocked();
   }
   return PrepareOpenedLocked();
 }
 
 bool SettingsStore::OpenFileLocked(bool create) {
   if (db_.Open(path_.c_str(), key_, create ? kOpenCreateFlags : kOpenExistingFlags)) return true;
+  // Moved aside by another process between the look and the open (and perhaps already
+  // replaced by its fresh database): the file at the path now is opened, or made, instead.
+  if (!create && db_.Open(path_.c_str(), key_, kOpenCreateFlags)) return true;
   const bool writable = access(ParentFolder(path_).c_str(), W_OK) == 0;
   return FailOpen(create && !writable ? StoreCondition::kReadOnly : StoreCondition::kFailed, kSqliteCantOpen);
 }
 
 // A file that is no database at all (another program's file saved under this name, a
 // download gone wrong) would leave the user without settings for good. It is moved aside,
-// never deleted, so a fresh database can take its place. The folder is locked meanwhile and
-// the file looked at again: a process that arrives second finds the fresh database and
-// leaves it alone.
-bool SettingsStore::MoveAsideLocked() {
+// never deleted, so a fresh database can take its place. The folder is locked until the fresh
+// database has its tables and the file is looked at again under the lock: a process that
+// arrives second finds the finished database and opens it as it is.
+bool SettingsStore::ReplaceWithFreshLocked() {
   const std::wstring folder = Utf8ToWide(ParentFolder(path_));
   FileLock folder_lock = FileLock::OnExisting(folder);
   FileLockHold hold(folder_lock, std::chrono::milliseconds(db_.BusyTimeout()));
   if (!hold.Held()) return FailOpen(StoreCondition::kLocked);
-  if (FileLooksLikeDatabase(path_)) return true;
+  if (!FileLooksLikeDatabase(path_) && !MoveAsideLocked()) return false;
+  return OpenFileLocked(true) && PrepareOpenedLocked();
+}
 
+bool SettingsStore::MoveAsideLocked() {
   for (int attempt = 1; attempt < 100; ++attempt) {
     const std::string backup = BackupName(path_, attempt);
     const int error = RenameKeepingTarget(path_, backup);

@@ -219,6 +219,7 @@ class SettingsStore {
 
   bool OpenLocked(const std::wstring& file);
   bool OpenFileLocked(bool create);
+  bool ReplaceWithFreshLocked();
   bool MoveAsideLocked();
   bool PrepareOpenedLocked();
   bool CheckIntegrityLocked();

@@ -27,6 +27,8 @@
 
 #include "XOutsider.h"
 #include "support/XScreen.h"
+// Last: with Xlib's macros (None, Bool, Status), which would clash with headers after it.
+#include "support/XvfbDisplay.h"
 
 extern char** environ;
 
@@ -158,26 +160,16 @@ class GalleryOnXvfbTest : public ::testing::Test {
     const std::string xvfb = FindTool("Xvfb");
     if (xvfb.empty() || FindTool("xdotool").empty() || FindTool("import").empty())
       GTEST_SKIP() << "Xvfb, xdotool or import is not installed";
-    for (int n = 90; n <= 99 && !server_; ++n) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
-      display_ = ":" + std::to_string(n);
-      auto server = std::make_unique<Process>(
-          std::vector<std::string>{xvfb, display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, "",
-          TempPath("xvfb.log"));
-      const bool up = WaitFor([&] {
-        return server->Exited() || !RunOn(display_, "xdotool getdisplaygeometry").empty();
-      });
-      if (up && !server->Exited()) server_ = std::move(server);
-    }
-    if (!server_) GTEST_SKIP() << "no free display number in :90-:99 for Xvfb";
+    // The server takes a free display number itself and says which (-displayfd): tests that
+    // run at the same time never share one.
+    server_ = std::make_unique<corvid::testing::XvfbDisplay>(1280, 800);
+    ASSERT_TRUE(server_->Start()) << "Xvfb did not start";
+    display_ = server_->Name();
   }
 
   void TearDown() override {
     gallery_.reset();
     server_.reset();
-    std::remove(TempPath("xvfb.log").c_str());
     std::remove(TempPath("gallery.log").c_str());
     std::remove(TempPath("root.png").c_str());
   }
@@ -223,7 +215,7 @@ class GalleryOnXvfbTest : public ::testing::Test {
   void DestroyFromOutside(const std::string& id) { ASSERT_TRUE(DestroyWindowFromOutside(display_, std::stoul(id))); }
 
   std::string display_;
-  std::unique_ptr<Process> server_;
+  std::unique_ptr<corvid::testing::XvfbDisplay> server_;
   std::unique_ptr<Process> gallery_;
 };
 
