@@ -274,13 +274,42 @@ bool FileLooksLikeDatabase(const std::string& file) {
   return (rc & 0xFF) != kSqliteNotADatabase || LooksLikeDatabase(db);
 }
 
-// Renames without ever replacing a file that is there already.
-int RenameKeepingTarget(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL) return errno;
-  // A file system without that flag: a second name, then the first one goes.
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
-  return unlink(from.c_str()) == 0 ? 0 : errno;
+// A failed write in the database folder as the store's condition.
+StoreCondition ConditionOfWriteError(int error) {
+  return error == EROFS || error == EACCES || error == EPERM ? StoreCondition::kReadOnly : StoreCondition::kFailed;
+}
+
+// Copies `from` into a new file `to` (never replacing one that is there) and makes the copy
+// durable; 0, or the errno of what failed (the partial copy is removed then).
+int CopyKeepingTarget(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    const int error = errno;
+    close(in);
+    return error;
+  }
+  int error = 0;
+  char buffer[1 << 16];
+  while (error == 0) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno != EINTR) error = errno;
+      continue;
+    }
+    for (ssize_t done = 0; done < got && error == 0;) {
+      const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put >= 0) done += put;
+      else if (errno != EINTR) error = errno;
+    }
+  }
+  if (error == 0 && fsync(out) != 0) error = errno;
+  close(in);
+  if (close(out) != 0 && error == 0) error = errno;
+  if (error != 0) unlink(to.c_str());
+  return error;
 }
 
 }  // namespace
@@ -394,17 +423,20 @@ bool SettingsStore::ReplaceWithFreshLocked() {
 bool SettingsStore::MoveAsideLocked() {
   for (int attempt = 1; attempt < 100; ++attempt) {
     const std::string backup = BackupName(path_, attempt);
-    const int error = RenameKeepingTarget(path_, backup);
+    const int error = CopyKeepingTarget(path_, backup);
     if (error == 0) {
+      // Emptied in place, not renamed: every connection to the path, in this process or
+      // another, keeps meaning the one file there, so none can take the fresh database's
+      // journal (named after the path) for a journal of the file it still holds.
+      if (truncate(path_.c_str(), 0) != 0) {
+        const int failed = errno;
+        return FailOpen(ConditionOfWriteError(failed), failed, SystemError(failed));
+      }
       status_.backup = Utf8ToWide(backup);
       return true;
     }
     if (error == ENOENT) return true;  // gone meanwhile: nothing to keep
-    if (error != EEXIST) {
-      return FailOpen(error == EROFS || error == EACCES || error == EPERM ? StoreCondition::kReadOnly
-                                                                         : StoreCondition::kFailed,
-                      error, SystemError(error));
-    }
+    if (error != EEXIST) return FailOpen(ConditionOfWriteError(error), error, SystemError(error));
   }
   return FailOpen(StoreCondition::kFailed, EEXIST, SystemError(EEXIST));
 }
