@@ -29,16 +29,21 @@ int MControlFont::SetImage(UINT id, CString type, int count) {
 }
 
 int MControlFont::SetImage(const wchar_t* file, int count) {
-  if (!m_manager) return 0;
+  if (!TakeImage(file, count)) return 0;
+  UpdateControl(1);
+  return 1;
+}
+
+bool MControlFont::TakeImage(const wchar_t* file, int count) {
+  if (!m_manager) return false;
   ImgResInfo* info = m_manager->AddImgResInfo(file, count);
-  if (!info) return 0;
+  if (!info) return false;
   m_image = info->pImage.get();
   m_frameWidth = info->nFrameWidth;
   m_frameHeight = info->nFrameHeight;
   m_imageCount = count;
   m_imagePath = file;
-  UpdateControl(1);
-  return 1;
+  return true;
 }
 
 void MControlFont::SetControlTitle(const wchar_t* title) { m_title = title ? title : L""; }

@@ -58,6 +58,9 @@ class MControlFont : public MControl {
   void DrawTitle(HDC dc, const CRect& rect, Color colour);
 
  protected:
+  // Takes a strip of `count` frames from the window's image cache, without a repaint.
+  bool TakeImage(const wchar_t* file, int count);
+
   CString m_title;
   CString m_fontName;
   int m_fontSize;

@@ -24,17 +24,8 @@ constexpr UINT kColourPicked = 27;
 CirclePalette::CirclePalette(MObject* parent, UINT id, CRect rect, int visible, int enabled)
     : MControlFont(parent, id, rect, visible, enabled) {}
 
-int CirclePalette::SetImage(const wchar_t* file, int count) {
-  if (!m_manager) return 0;
-  ImgResInfo* info = m_manager->AddImgResInfo(file, count);
-  if (!info) return 0;
-  m_image = info->pImage.get();
-  m_frameWidth = info->nFrameWidth;
-  m_frameHeight = info->nFrameHeight;
-  m_imageCount = count;
-  m_imagePath = file;
-  return 1;
-}
+// The wheel takes its picture without a repaint.
+int CirclePalette::SetImage(const wchar_t* file, int count) { return TakeImage(file, count) ? 1 : 0; }
 
 void CirclePalette::SetSelectColor(COLORREF colour) {
   m_colour = colour;
